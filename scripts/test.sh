@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing (Calibre included), builds everything and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
+    libgl-dev qt6-qpa-plugins googletest libgtest-dev calibre dbus xvfb xauth
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELFSHIFT_WERROR=ON
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -1,0 +1,20 @@
+#include "ResizeRules.h"
+
+#include <algorithm>
+
+int FileListNameWidth(int fileListClientWidth, int sizeColumnWidth, int formatColumnWidth) {
+    return fileListClientWidth - sizeColumnWidth - formatColumnWidth - 20;
+}
+
+int ProgressListNameWidth(int fileListClientWidth, int fileListSizeColumnWidth) {
+    return fileListClientWidth - fileListSizeColumnWidth - 20;
+}
+
+int StatusPanel1Width(int statusBarClientWidth, int panel0Width, int panel2Width) {
+    return statusBarClientWidth - panel2Width - panel0Width - 80;
+}
+
+TSize MinimumClientSize(TSize minOuter, TSize frameExtra) {
+    return {std::max(0, minOuter.Width - std::max(0, frameExtra.Width)),
+            std::max(0, minOuter.Height - std::max(0, frameExtra.Height))};
+}

@@ -1,0 +1,76 @@
+#include "Startup.h"
+
+#include "AppIcon.h"
+#include "Branding.h"
+#include "Skins.h"
+#include "UnitAbout.h"
+#include "UnitMain.h"
+#include "UtilFuncs.h"
+#include "diagnostics/UnitFileInfo.h"
+#include "diagnostics/UnitLogs.h"
+#include "globals.h"
+#include "platform/BusyCursor.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageLoop.h"
+#include "platform/QtSkins.h"
+#include "platform/QtText.h"
+
+#include <QApplication>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Declared in creation order, so that they are destroyed the other way round.
+struct TAppWindows {
+    std::unique_ptr<TMainForm> MainForm;
+    std::unique_ptr<TLogForm> LogForm;
+    std::unique_ptr<TAboutForm> AboutForm;
+    std::unique_ptr<TFileInfoForm> FileInfoForm;
+};
+
+void CreateWindows(TAppWindows& windows, const TBranding& branding) {
+    windows.MainForm = std::make_unique<TMainForm>(branding);
+    windows.LogForm = std::make_unique<TLogForm>();
+    windows.AboutForm = std::make_unique<TAboutForm>();
+    windows.FileInfoForm = std::make_unique<TFileInfoForm>();
+    windows.MainForm->SetLogForm(windows.LogForm.get());
+}
+
+// Standard error as well as the box: on a machine without a desktop the box is never seen.
+// Returns the exit code of a failed start.
+int ReportStartupFailure(TDialogs& dialogs, const std::string& message) {
+    DiscardTerminationRequest();
+    std::cerr << message << std::endl;
+    dialogs.ShowMessageBox({message, "Application Error", TMsgIcon::miError, {}, mbOK});
+    return 1;
+}
+
+} // namespace
+
+int RunStartup(TDialogs& dialogs) {
+    const TDialogsOverride useDialogs(dialogs);
+    // The main window alone decides the end; the other windows and message boxes, also those
+    // shown before the loop runs, do not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallBusyCursorHook();
+    ApplySkin(std::string(DefaultSkinName));
+    TAppWindows windows;
+    try {
+        const TBranding branding = ReadBranding(GetConfigFileName());
+        QApplication::setApplicationDisplayName(ToQt(branding.Title));
+        QApplication::setWindowIcon(LoadApplicationIcon(ProgramFolder()));
+        CreateWindows(windows, branding);
+    } catch (const std::exception& e) {
+        return ReportStartupFailure(dialogs, e.what());
+    } catch (...) {
+        return ReportStartupFailure(dialogs, "Unknown error.");
+    }
+    QObject::connect(windows.MainForm.get(), &TMainForm::Closed, qApp, &QCoreApplication::quit);
+    windows.MainForm->show();
+    return RunMessageLoop();
+}
+
+int RunStartup() {
+    return RunStartup(Dialogs());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits text into lines at CR LF, LF or CR. A final line break opens no further line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The text of a file as UTF-8: a UTF-8 or UTF-16 (LE, BE) byte-order mark selects the encoding
+// and is dropped; without one the bytes are taken as UTF-8. Throws std::runtime_error naming the
+// file when it cannot be opened or read.
+std::string ReadTextFile(const std::string& path);
+
+// Removes blanks and control characters (codes 0 to 32) at both ends.
+std::string_view TrimBlanks(std::string_view text);

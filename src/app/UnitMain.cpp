@@ -1,0 +1,311 @@
+#include "UnitMain.h"
+
+#include "Centring.h"
+#include "ResizeRules.h"
+#include "RowHeightDelegate.h"
+#include "SettingsFolder.h"
+#include "diagnostics/UnitLogs.h"
+#include "engine/CalibreTools.h"
+#include "globals.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageLoop.h"
+#include "platform/QtSkins.h"
+#include "platform/QtText.h"
+#include "ui_UnitMain.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+constexpr TSize InitialClientSize{804, 468};
+constexpr TSize MinimumOuterSize{800, 495};
+constexpr int FileListRowHeight = 22;
+constexpr int FixedColumnWidth = 100;
+constexpr int PosTimerInterval = 500;
+
+// The texts of this window that are not part of its layout file.
+namespace Texts {
+constexpr const char* FileName = "File Name";
+constexpr const char* Size = "Size";
+constexpr const char* Format = "Format";
+constexpr const char* State = "State";
+constexpr const char* MissingComponent = "Cannot find a component.";
+constexpr const char* FatalError = "Fatal Error";
+} // namespace Texts
+
+// A header-only model; the rows come with the source list and the progress rows.
+QStandardItemModel* HeaderModel(const QStringList& titles, QObject* parent) {
+    auto* model = new QStandardItemModel(0, static_cast<int>(titles.size()), parent);
+    model->setHorizontalHeaderLabels(titles);
+    for (int column = 1; column < titles.size(); ++column)
+        model->setHeaderData(column, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
+    return model;
+}
+
+void SetFixedColumns(QHeaderView* header) {
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column)
+        header->resizeSection(column, FixedColumnWidth);
+}
+
+void PopUpBelow(QMenu* menu, QWidget* button) {
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TBranding& branding, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()) {
+    ui->setupUi(this);
+    SetUpWindow();
+    SetUpToolButtons();
+    SetUpLists();
+    SetUpComponents();
+    SetUpStatusBar();
+    ConnectHandlers();
+    FormCreate(branding);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetUpWindow() {
+    resize(InitialClientSize.Width, InitialClientSize.Height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const TPoint origin =
+            CentredOrigin({area.x(), area.y()}, {area.width(), area.height()}, InitialClientSize);
+        move(origin.X, origin.Y);
+    }
+}
+
+void TMainForm::SetUpToolButtons() {
+    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
+        {ui->AddBtn, QStyle::SP_DialogOpenButton},
+        {ui->RemoveBtn, QStyle::SP_DialogDiscardButton},
+        {ui->ClearBtn, QStyle::SP_TrashIcon},
+        {ui->ReaderBtn, QStyle::SP_FileDialogContentsView},
+        {ui->InfoBtn, QStyle::SP_FileDialogInfoView},
+        {ui->LogBtn, QStyle::SP_FileDialogDetailedView},
+        {ui->StartBtn, QStyle::SP_MediaPlay},
+        {ui->HelpBtn, QStyle::SP_DialogHelpButton},
+        {ui->OpenOutBtn2, QStyle::SP_DirIcon},
+        {ui->LogBtn2, QStyle::SP_FileDialogDetailedView},
+        {ui->StopBtn, QStyle::SP_BrowserStop},
+        {ui->OutBrowseBtn, QStyle::SP_DirIcon},
+    };
+    for (const auto& [button, picture] : pictures)
+        button->setIcon(style()->standardIcon(picture));
+    ui->sImage1->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+}
+
+void TMainForm::SetUpLists() {
+    ui->FileList->setModel(HeaderModel({Texts::FileName, Texts::Size, Texts::Format}, this));
+    ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
+    SetFixedColumns(ui->FileList->header());
+    ui->ProgressList->setModel(HeaderModel({Texts::FileName, Texts::State}, this));
+    SetFixedColumns(ui->ProgressList->header());
+    // The name columns follow the list's visible width, which settles only once the list
+    // itself has been laid out.
+    ui->FileList->viewport()->installEventFilter(this);
+}
+
+void TMainForm::SetUpComponents() {
+    FAddMenu = new QMenu(this);
+    FAddMenu->setObjectName("AddMenu");
+    FAddMenu->addActions({ui->A1, ui->A2, ui->A3});
+
+    FHelpMenu = new QMenu(this);
+    FHelpMenu->setObjectName("HelpMenu");
+    FHelpMenu->addActions({ui->H1, ui->N2});
+    FHelpMenu->addSeparator()->setObjectName("N1");
+    FHelpMenu->addAction(ui->C2);
+    FHelpMenu->addSeparator()->setObjectName("N3");
+    FHelpMenu->addAction(ui->A4);
+
+    FPosTimer = new QTimer(this);
+    FPosTimer->setObjectName("PosTimer");
+    FPosTimer->setInterval(PosTimerInterval);
+}
+
+void TMainForm::SetUpStatusBar() {
+    ui->sStatusBar1->installEventFilter(this);
+    ArrangeStatusPanels();
+}
+
+void TMainForm::ConnectHandlers() {
+    connect(ui->AddBtn, &QToolButton::clicked, this, &TMainForm::AddBtnClick);
+    connect(ui->HelpBtn, &QToolButton::clicked, this, &TMainForm::HelpBtnClick);
+    connect(ui->LogBtn, &QToolButton::clicked, this, &TMainForm::LogBtnClick);
+    connect(ui->LogBtn2, &QToolButton::clicked, this, &TMainForm::LogBtnClick);
+}
+
+void TMainForm::FormCreate(const TBranding& branding) {
+    LoadBranding(branding);
+    CreateAppDataFolder(branding.Title);
+    CheckCalibreTools();
+}
+
+void TMainForm::LoadBranding(const TBranding& branding) {
+    setWindowTitle(ToQt(branding.Title));
+    GlobalVars = branding.Vars;
+    ApplySkin(GlobalVars.SkinName);
+    SetBottomBarSkinSection(BottomBarSkinSection(GlobalVars.SkinName));
+}
+
+void TMainForm::SetBottomBarSkinSection(const std::string& section) {
+    QFrame* bar = ui->BottomBar;
+    bar->setProperty("skinSection", ToQt(section));
+    const bool likeWindow = section == "FORM";
+    bar->setFrameShape(likeWindow ? QFrame::NoFrame : QFrame::StyledPanel);
+    bar->setFrameShadow(QFrame::Raised);
+    bar->setBackgroundRole(likeWindow ? QPalette::Window : QPalette::Button);
+}
+
+void TMainForm::CreateAppDataFolder(const std::string& title) {
+    FAppData = SettingsFolderPath(
+        ToStd(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
+        ToStd(QDir::homePath()), title);
+    // A folder that cannot be made shows up when the settings are saved there.
+    QDir().mkpath(ToQt(FAppData));
+}
+
+void TMainForm::CheckCalibreTools() {
+    FCalibrePath = ConverterPath(ProgramFolder());
+    FReaderPath = ViewerPath(ProgramFolder());
+    for (const std::string& missing : MissingStartupTools(ProgramFolder())) {
+        Dialogs().ShowMessageBox(
+            {Texts::MissingComponent, Texts::FatalError, TMsgIcon::miError, missing, mbOK});
+        RequestTermination(1);
+    }
+}
+
+void TMainForm::SetLogForm(TLogForm* form) {
+    FLogForm = form;
+}
+
+void TMainForm::SetPanelState(TPanelState state) {
+    const TPanelLook look = LookOf(state);
+    FPanelState = state;
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->TopBar), static_cast<QWidget*>(ui->BottomBar),
+          static_cast<QWidget*>(ui->FileList)})
+        control->setEnabled(look.NormalControlsEnabled);
+    ui->NormalPnl->setEnabled(look.NormalPanelEnabled);
+
+    if (look.AddPanelShown)
+        CentreOverlay(ui->AddPnl);
+    else
+        ui->AddPnl->hide();
+    if (look.CommandPanelShown) {
+        CentreOverlay(ui->CMDGenPnl);
+    } else {
+        ui->CMDGenPnl->hide();
+        ui->CMDGenPnl->lower();
+    }
+    ui->ConvertPnl->setVisible(look.ConvertPanelShown);
+    if (look.ConvertPanelShown)
+        ui->ConvertPnl->raise();
+
+    if (!look.ProgressTimerRunning)
+        FPosTimer->stop();
+    else if (!FPosTimer->isActive())
+        FPosTimer->start();
+}
+
+void TMainForm::CentreOverlay(QWidget* panel) {
+    const QSize outer = frameGeometry().size();
+    const TPoint origin =
+        OverlayOrigin({outer.width(), outer.height()}, {panel->width(), panel->height()});
+    panel->move(origin.X, origin.Y);
+    panel->show();
+    panel->raise();
+}
+
+void TMainForm::AddBtnClick() {
+    PopUpBelow(FAddMenu, ui->AddBtn);
+}
+
+void TMainForm::HelpBtnClick() {
+    PopUpBelow(FHelpMenu, ui->HelpBtn);
+}
+
+void TMainForm::LogBtnClick() {
+    if (!FLogForm)
+        return;
+    FLogForm->show();
+    FLogForm->raise();
+    FLogForm->activateWindow();
+}
+
+void TMainForm::FormResize() {
+    const QHeaderView* files = ui->FileList->header();
+    const int clientWidth = ui->FileList->viewport()->width();
+    ui->FileList->header()->resizeSection(
+        0, FileListNameWidth(clientWidth, files->sectionSize(1), files->sectionSize(2)));
+    ui->ProgressList->header()->resizeSection(
+        0, ProgressListNameWidth(clientWidth, files->sectionSize(1)));
+    ui->sStatusBar1Panel1->resize(StatusPanel1Width(ui->sStatusBar1->contentsRect().width(),
+                                                    ui->sStatusBar1Panel0->width(),
+                                                    ui->sStatusBar1Panel2->width()),
+                                  ui->sStatusBar1Panel1->height());
+    ArrangeStatusPanels();
+}
+
+// The panels sit side by side from the left edge, each keeping its own width.
+void TMainForm::ArrangeStatusPanels() {
+    const QRect area = ui->sStatusBar1->contentsRect();
+    int left = area.left();
+    for (QLabel* panel : {ui->sStatusBar1Panel0, ui->sStatusBar1Panel1, ui->sStatusBar1Panel2}) {
+        panel->setGeometry(left, area.top(), panel->width(), area.height());
+        left += panel->width();
+    }
+}
+
+// The minimum is an outer size, frame included; the client may shrink by what the frame adds.
+// Until the frame is known (or where there is none) no minimum is set, so that the window
+// first opens with its designed client size.
+void TMainForm::UpdateMinimumSize() {
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra.isNull())
+        return;
+    const TSize client =
+        MinimumClientSize(MinimumOuterSize, {frameExtra.width(), frameExtra.height()});
+    if (minimumSize() != QSize(client.Width, client.Height))
+        setMinimumSize(client.Width, client.Height);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize &&
+        (watched == ui->FileList->viewport() || watched == ui->sStatusBar1))
+        FormResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    UpdateMinimumSize();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    UpdateMinimumSize();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateMinimumSize();
+    FormResize();
+}
+
+// Closing is never refused; the program ends with this window.
+void TMainForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit Closed();
+}

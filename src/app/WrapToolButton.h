@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QToolButton>
+
+// A tool button whose caption under the picture wraps onto a second line instead of being cut
+// short, so that long captions fit narrow buttons.
+class TWrapToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TWrapToolButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The four logs, by the number their writers name them with.
+enum TLogKind { lkProgram = 0, lkFileAdd = 1, lkCommand = 2, lkError = 3 };
+
+// True for the numbers 0 to 3; other numbers name no log and are ignored.
+bool IsLogKind(int id);
+
+// The line a log gets for text: an empty text gives an empty line in every log; the command log
+// takes the text as it is; the others put "[stamp] " before it.
+std::string LogLine(TLogKind kind, const std::string& stamp, const std::string& text);
+
+// The block that a failed conversion leaves in the error log.
+std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
+                                    const std::vector<std::string>& consoleOutput);
+
+// A saved log: UTF-8 with a byte-order mark, CR LF after every line, the last included.
+std::string LogFileBytes(const std::vector<std::string>& lines);

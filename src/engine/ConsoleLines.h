@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The owner's event for a console line: S is the line's text, StartsOnNewLine tells whether S
+// opened a new entry of the console output or replaced its last one.
+using TReadEvent = std::function<void(const std::string& S, bool StartsOnNewLine)>;
+
+// Where assembled lines go: the kept console output and the owner's event.
+struct TLineTarget {
+    std::vector<std::string>& Output;
+    const TReadEvent& OnRead;
+};
+
+// Assembles a child's console bytes into lines the way a console window shows them: carriage
+// returns rewrite the line in place, backspaces and tabs move the cursor, line feeds finish it.
+// Bytes pass through unconverted (UTF-8 in, UTF-8 out).
+class TConsoleLines {
+public:
+    // Starts a new child's output: empty line, cursor at 0, next delivery opens a new entry.
+    void Reset();
+    // Parses one chunk as read from the pipe and delivers the line it leaves unfinished.
+    void Parse(std::string_view Chunk, const TLineTarget& Target);
+    // At the end of the output: delivers a line that is still open once more, as unfinished.
+    void DeliverRest(const TLineTarget& Target);
+
+private:
+    void Apply(char Control, const TLineTarget& Target);
+    void Write(std::string_view Run);
+    void Deliver(bool Finished, const TLineTarget& Target);
+
+    std::string FLine;
+    std::size_t FCursor = 0;
+    bool FStartsOnNewLine = true;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "QtDialogs.h"
+
+#include <QApplication>
+
+// The application object. An exception that escapes an event handler is shown in an error box
+// captioned with the application title, and the program goes on. Until other dialogs are
+// installed, message boxes are real Qt windows.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void ShowException(const std::string& message);
+
+    TQtDialogs FQtDialogs;
+};

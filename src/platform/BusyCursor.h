@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes BeginBusy and EndBusy show the application's busy cursor.
+void InstallBusyCursorHook();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "RecursiveSearch.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The four ways files enter the source list. Candidates go to AddFile; between entries the
+// operations service pending window events, which is where an abort request arrives. An
+// exception from AddFile ends the operation and leaves it to the caller; lastDir is still set
+// as the operation says.
+class TIntake {
+public:
+    std::function<void(const std::string& path)> AddFile;
+    std::function<void()> ServiceEvents;
+
+    TIntake();
+
+    // The chosen files, in order, unfiltered; lastDir := folder of the last one.
+    void AddFiles(const std::vector<std::string>& paths, std::string& lastDir);
+    // The supported files directly in folder, sub-folders not entered; lastDir := folder.
+    void ScanFolder(const std::string& folder, std::string& lastDir);
+    // The supported files of the whole tree below folder; lastDir := folder.
+    void SearchTree(const std::string& folder, std::string& lastDir);
+    // Dropped names: supported files first, in drop order, then each dropped folder's tree.
+    void Drop(const std::vector<std::string>& names, std::string& lastDir);
+
+    // Stops the running operation at its next entry (a running search at its next entry).
+    void Abort();
+    bool Running() const { return FRunning; }
+
+private:
+    class TRunning;
+    void Service();
+
+    TRecursiveSearch FSearch;
+    bool FStopAddFiles = false;
+    bool FRunning = false;
+};

@@ -1,0 +1,91 @@
+#include "RecursiveSearch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+struct TDirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+enum TEntryKind { ekFile, ekFolder, ekOther };
+
+// Folders reached through a link are not entered, so a link cycle cannot make the search
+// endless; linked files are reported like any other file.
+TEntryKind KindOf(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_DIR)
+        return ekFolder;
+    if (entry.d_type == DT_REG)
+        return ekFile;
+    struct stat info {};
+    if (entry.d_type == DT_UNKNOWN && lstat((folder + entry.d_name).c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return ekFolder;
+        if (!S_ISLNK(info.st_mode))
+            return S_ISREG(info.st_mode) ? ekFile : ekOther;
+    }
+    if (stat((folder + entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return ekFile;
+    return ekOther;
+}
+
+bool IsDotEntry(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+} // namespace
+
+void TRecursiveSearch::Search(const std::string& root) {
+    if (FRunning)
+        return;
+    FRunning = true;
+    FAbortRequested = false;
+    std::string folder = root;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    try {
+        SearchFolder(folder);
+    } catch (...) {
+        FRunning = false; // a failing handler ends the search; the next one must still start
+        throw;
+    }
+    FRunning = false;
+}
+
+TRecursiveSearch::TFolderResult TRecursiveSearch::SearchFolder(const std::string& folder) {
+    std::vector<std::string> subFolders;
+    if (ListFolder(folder, subFolders) == frStop)
+        return frStop;
+    for (const std::string& sub : subFolders)
+        if (SearchFolder(sub) == frStop)
+            return frStop;
+    return frDone;
+}
+
+TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& folder,
+                                                             std::vector<std::string>& subFolders) {
+    std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
+    if (!dir)
+        return errno == EACCES ? frDone : frStop; // unreadable folders are passed over
+    while (true) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry)
+            return errno == 0 ? frDone : frStop;
+        if (OnProgress)
+            OnProgress();
+        if (FAbortRequested)
+            return frStop;
+        if (IsDotEntry(entry->d_name))
+            continue;
+        const TEntryKind kind = KindOf(folder, *entry);
+        if (kind == ekFolder)
+            subFolders.push_back(folder + entry->d_name + '/');
+        else if (kind == ekFile && (!Matches || Matches(entry->d_name)) && OnFindFile)
+            OnFindFile(folder + entry->d_name);
+    }
+}

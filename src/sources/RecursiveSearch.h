@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Depth-first search of a folder tree: a folder's matching files are reported before anything
+// of its sub-folders, sub-folders are searched in the order the file system listed them.
+// Progress is raised before every directory entry, which is where an abort request is noticed.
+class TRecursiveSearch {
+public:
+    std::function<bool(const std::string& name)> Matches;
+    std::function<void(const std::string& path)> OnFindFile;
+    std::function<void()> OnProgress;
+
+    // Runs the whole search; does nothing while a search runs (a nested call from a handler).
+    void Search(const std::string& root);
+    void Abort() { FAbortRequested = true; }
+    bool Running() const { return FRunning; }
+
+private:
+    enum TFolderResult { frDone, frStop };
+    TFolderResult SearchFolder(const std::string& folder);
+    TFolderResult ListFolder(const std::string& folder, std::vector<std::string>& subFolders);
+
+    bool FRunning = false;
+    bool FAbortRequested = false;
+};

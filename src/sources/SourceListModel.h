@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <string>
+#include <vector>
+
+// The rows of the source list with the full path of each file, so that a row and its path
+// can never drift apart. Columns: "File Name", "Size", "Format"; a check box on every row.
+class TSourceListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Appends a checked row for path; sizeText is the "Size" column as shown.
+    void Append(const std::string& path, const QString& sizeText);
+    // Removes the given rows (any order, duplicates allowed).
+    void RemoveRows(std::vector<int> rows);
+    void Clear();
+
+    int Count() const { return static_cast<int>(FRows.size()); }
+    const std::string& Path(int row) const { return FRows[static_cast<std::size_t>(row)].Path; }
+    bool IsChecked(int row) const { return FRows[static_cast<std::size_t>(row)].Checked; }
+    void SetChecked(int row, bool checked);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct TRow {
+        std::string Path;
+        QString Name;
+        QString Size;
+        QString Format;
+        bool Checked = true;
+    };
+    std::vector<TRow> FRows;
+};

@@ -1,0 +1,139 @@
+// The child process itself: its group and priority, its arguments, what it starts, and output
+// faster than the user-interface thread takes it.
+#include "FloodLine.h"
+#include "RunnerFixture.h"
+
+#include <algorithm>
+#include <sched.h>
+#include <signal.h>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The pid that the child's grandchild announced, once it has.
+pid_t GrandchildPid(const std::vector<TRead>& Reads) {
+    constexpr std::string_view prefix = "grandchild ";
+    for (const TRead& read : Reads) {
+        if (read.S.starts_with(prefix) && read.S != "grandchild done")
+            return static_cast<pid_t>(std::stol(read.S.substr(prefix.size())));
+    }
+    return 0;
+}
+
+std::string Hex(const std::string& Bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : Bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+TEST_F(TRunnerTest, ChildLeadsItsOwnProcessGroupAtIdlePriority) {
+    Start({"out", "ready\\n", "step"});
+    const pid_t pid = Runner->ProcessId();
+    WaitForReads(1);
+    EXPECT_EQ(Runner->ProcessGroupId(), pid);
+    EXPECT_EQ(::getpgid(pid), pid);
+    EXPECT_NE(::getpgid(pid), ::getpgrp());
+    const bool idleClass = ::sched_getscheduler(pid) == SCHED_IDLE;
+    const bool lowestNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)) == 19;
+    EXPECT_TRUE(idleClass || lowestNice);
+    Step(pid);
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+}
+
+TEST_F(TRunnerTest, KillingTheProcessGroupEndsTheGrandchildToo) {
+    Start({"grandchild", "step"});
+    const pid_t pid = Runner->ProcessId();
+    PumpUntil([&] { return GrandchildPid(Reads) != 0; });
+    const pid_t grandchild = GrandchildPid(Reads);
+    EXPECT_EQ(::getpgid(grandchild), pid);
+
+    EXPECT_TRUE(Runner->KillProcessGroup());
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{128 + SIGKILL});
+    EXPECT_TRUE(ProcessGone(pid));
+    // Its pipe closes while it is dying, a moment before it shows as ended.
+    PumpUntil([&] { return ProcessEnded(grandchild); });
+    EXPECT_FALSE(Runner->KillProcessGroup()) << "idle runner claimed to end a group";
+}
+
+// The end is reported only when every process holding the pipe has let it go.
+TEST_F(TRunnerTest, GrandchildHoldingThePipeDelaysTheEnd) {
+    Start({"grandchild", "exit", "0"});
+    const pid_t pid = Runner->ProcessId();
+    PumpUntil([&] { return GrandchildPid(Reads) != 0 && ProcessGone(pid); });
+    Dispatcher.RunFor(300ms);
+    EXPECT_TRUE(ExitCodes.empty()) << "reported while the grandchild still holds the pipe";
+    EXPECT_EQ(Runner->State(), psWaiting);
+    EXPECT_EQ(Runner->ProcessId(), pid);
+
+    Step(GrandchildPid(Reads));
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+    EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "grandchild done"),
+              OutputAtTerminate.end());
+}
+
+// No shell sees the arguments: nothing in them is split, expanded or unquoted.
+TEST_F(TRunnerTest, ArgumentsArriveIntact) {
+    const std::vector<std::string> arguments = {"plain",
+                                                "with  blanks",
+                                                "\"double\" and 'single' quotes",
+                                                "-leading-dash",
+                                                "--",
+                                                "line\nbreak",
+                                                "$(touch /tmp/shelfshift-shell-ran)",
+                                                "`uname`",
+                                                "*",
+                                                "",
+                                                "back\\slash",
+                                                "semi;colon|pipe&amp",
+                                                "gr\xC3\xBC\xC3\x9F"};
+    std::vector<std::string> script = {"args"};
+    script.insert(script.end(), arguments.begin(), arguments.end());
+    Runner->SetApplicationName(std::string(" \t") + CONSOLE_CHILD_PATH + "\n ");
+    EXPECT_EQ(Runner->ApplicationName(), CONSOLE_CHILD_PATH);
+    Runner->SetArguments(script);
+    Runner->Run();
+    WaitForTerminate();
+
+    std::vector<std::string> expected;
+    for (const std::string& argument : arguments)
+        expected.push_back(Hex(argument));
+    expected.push_back("");
+    EXPECT_EQ(OutputAtTerminate, expected);
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+}
+
+// The user-interface thread takes nothing for a while, so the shared buffer fills up: the
+// reader must wait for room, and the child for the reader, rather than any byte being lost.
+TEST_F(TRunnerTest, FloodArrivesWholeAndInOrder) {
+    constexpr std::size_t kLineBytes = 101; // FloodLine and its line feed
+    constexpr std::size_t kLines = (50u << 20) / kLineBytes + 1;
+    std::size_t reads = 0;
+    bool ended = false;
+    Runner->OnRead = [&](const std::string&, bool) { ++reads; };
+    Runner->OnTerminate = [&](uint32_t ExitCode) {
+        EXPECT_EQ(ExitCode, 0u);
+        ended = true;
+    };
+    Start({"flood", std::to_string(kLines)});
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return ended; }, 120s));
+
+    const auto& output = Runner->ConsoleOutput();
+    ASSERT_EQ(output.size(), kLines + 1);
+    for (std::size_t i = 0; i < kLines; ++i)
+        ASSERT_EQ(output[i], FloodLine(i)) << "line " << i;
+    EXPECT_EQ(output.back(), "");
+    EXPECT_GE(reads, kLines);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Dispatcher.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A dispatcher without Qt: the thread that creates it plays the user-interface thread and runs
+// the queued work whenever it pumps. An exception thrown by queued work leaves the pump, as an
+// exception from an event handler would reach the application's error report.
+class TQueueDispatcher : public TMainThreadDispatcher {
+public:
+    TQueueDispatcher();
+
+    void post(std::function<void()> fn) override;
+    // Throws std::logic_error on the pumping thread itself, where it could never return.
+    void invoke_and_wait(std::function<void()> fn) override;
+
+    // Runs queued work until Done holds, looking at it after every call and at least every few
+    // milliseconds; false when Timeout passed first.
+    bool RunUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
+    // Runs queued work for the whole of Duration.
+    void RunFor(std::chrono::milliseconds Duration);
+
+private:
+    bool RunOne(std::chrono::steady_clock::time_point Until);
+
+    const std::thread::id FUiThread;
+    std::mutex FLock;
+    std::condition_variable FQueued;
+    std::deque<std::function<void()>> FQueue;
+};
