@@ -11,11 +11,13 @@
 #include "platform/MessageLoop.h"
 #include "platform/QtSkins.h"
 #include "platform/QtText.h"
+#include "sources/SourceListModel.h"
 #include "ui_UnitMain.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -33,8 +35,6 @@ constexpr int PosTimerInterval = 500;
 // The texts of this window that are not part of its layout file.
 namespace Texts {
 constexpr const char* FileName = "File Name";
-constexpr const char* Size = "Size";
-constexpr const char* Format = "Format";
 constexpr const char* State = "State";
 constexpr const char* MissingComponent = "Cannot find a component.";
 constexpr const char* FatalError = "Fatal Error";
@@ -106,7 +106,8 @@ void TMainForm::SetUpToolButtons() {
 }
 
 void TMainForm::SetUpLists() {
-    ui->FileList->setModel(HeaderModel({Texts::FileName, Texts::Size, Texts::Format}, this));
+    FFiles = new TSourceListModel(this);
+    ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
     ui->ProgressList->setModel(HeaderModel({Texts::FileName, Texts::State}, this));
@@ -144,15 +145,28 @@ void TMainForm::ConnectHandlers() {
     connect(ui->HelpBtn, &QToolButton::clicked, this, &TMainForm::HelpBtnClick);
     connect(ui->LogBtn, &QToolButton::clicked, this, &TMainForm::LogBtnClick);
     connect(ui->LogBtn2, &QToolButton::clicked, this, &TMainForm::LogBtnClick);
+    connect(ui->RemoveBtn, &QToolButton::clicked, this, &TMainForm::RemoveBtnClick);
+    connect(ui->ClearBtn, &QToolButton::clicked, this, &TMainForm::ClearBtnClick);
+    connect(ui->A1, &QAction::triggered, this, &TMainForm::A1Click);
+    connect(ui->A2, &QAction::triggered, this, &TMainForm::A2Click);
+    connect(ui->A3, &QAction::triggered, this, &TMainForm::A3Click);
+    connect(ui->AbortAddBtn, &QPushButton::clicked, this, &TMainForm::AbortAddBtnClick);
+    connect(ui->OutBrowseBtn, &QToolButton::clicked, this, &TMainForm::OutBrowseBtnClick);
+    // Picked by the user only: a selection made from code runs no handler.
+    connect(ui->BrandsList, &QComboBox::activated, this, &TMainForm::BrandsListChange);
+    connect(ui->DeviceList, &QComboBox::activated, this, &TMainForm::DeviceListChange);
 }
 
 void TMainForm::FormCreate(const TBranding& branding) {
     LoadBranding(branding);
     CreateAppDataFolder(branding.Title);
     CheckCalibreTools();
+    setAcceptDrops(true);
+    LoadSettings();
 }
 
 void TMainForm::LoadBranding(const TBranding& branding) {
+    FTitle = branding.Title;
     setWindowTitle(ToQt(branding.Title));
     GlobalVars = branding.Vars;
     ApplySkin(GlobalVars.SkinName);
@@ -188,6 +202,8 @@ void TMainForm::CheckCalibreTools() {
 
 void TMainForm::SetLogForm(TLogForm* form) {
     FLogForm = form;
+    if (form)
+        form->SetOwnerWindow(this);
 }
 
 void TMainForm::SetPanelState(TPanelState state) {
@@ -304,8 +320,35 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
-// Closing is never refused; the program ends with this window.
+// Closing is never refused; the program ends with this window. While files are being added
+// the intake is aborted first and the window closes as soon as it has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (FIntake.Running()) {
+        FCloseAfterIntake = true;
+        FIntake.Abort();
+        event->ignore();
+        return;
+    }
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
+    }
     event->accept();
     emit Closed();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    std::vector<std::string> names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names.push_back(ToStd(QDir::cleanPath(url.toLocalFile())));
+    event->acceptProposedAction();
+    // Taken in after the drop has been released, so the file manager is not kept waiting.
+    QTimer::singleShot(0, this, [this, names] { DragDropDrop(names); });
 }

@@ -2,14 +2,19 @@
 
 #include "Branding.h"
 #include "PanelStates.h"
+#include "sources/Intake.h"
 
 #include <QWidget>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QTimer;
 class TLogForm;
+class TSourceListModel;
 
 namespace Ui {
 class TMainForm;
@@ -35,6 +40,31 @@ public:
     // Places an overlay panel in the middle of the window, shows it and brings it to the front.
     void CentreOverlay(QWidget* panel);
 
+    // Adds a line to log ID (0 program, 1 file-add, 2 command, 3 error); other IDs are ignored.
+    void AddToLog(int ID, const std::string& MSG);
+    // Adds the error block of a failed conversion to the error log.
+    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                   const std::string& FileName);
+
+    // Restores the choices of the last session; the last step of creating the window.
+    void LoadSettings();
+    // Keeps the choices for the next session; throws std::runtime_error("Unable to write to
+    // <file>") when the settings file cannot be written.
+    void SaveSettings();
+
+    // The source list: its rows and their paths, in list order.
+    int FileCount() const;
+    const std::string& FilePath(int row) const;
+    bool IsFileChecked(int row) const;
+    // The first selected row in list order, or -1.
+    int FirstSelectedRow() const;
+    // The folder the last intake worked in.
+    const std::string& LastDir() const { return FLastDir; }
+
+    // Takes in dropped files and folders, as a drop from a file manager does; a drop that
+    // arrives while files are being added waits until that intake has ended.
+    void DragDropDrop(const std::vector<std::string>& names);
+
     const std::string& CalibrePath() const { return FCalibrePath; }
     const std::string& ReaderPath() const { return FReaderPath; }
     const std::string& AppDataFolder() const { return FAppData; }
@@ -49,11 +79,22 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void AddBtnClick();
     void HelpBtnClick();
     void LogBtnClick();
+    void RemoveBtnClick();
+    void ClearBtnClick();
+    void A1Click();
+    void A2Click();
+    void A3Click();
+    void AbortAddBtnClick();
+    void BrandsListChange();
+    void DeviceListChange();
+    void OutBrowseBtnClick();
 
 private:
     void SetUpWindow();
@@ -72,6 +113,16 @@ private:
     void ArrangeStatusPanels();
     void UpdateMinimumSize();
 
+    void AddFile(const std::string& FileName);
+    void RefreshFileCount();
+    void RunIntake(const std::function<void()>& operation);
+    void EndIntake();
+    void TakeNextDrop();
+    std::string StartFolder() const;
+    void LoadPresets();
+    void FillFormatList(int device);
+    void RestoreSelections(const struct TSettings& settings);
+
     std::unique_ptr<Ui::TMainForm> ui;
     QMenu* FAddMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
@@ -81,5 +132,16 @@ private:
 
     std::string FCalibrePath;
     std::string FReaderPath;
+    TSourceListModel* FFiles = nullptr;
+    std::string FLastDir;
+    std::vector<std::string> FFormatsList;
     std::string FAppData;
+    std::string FTitle;
+
+    TIntake FIntake;
+    std::deque<std::vector<std::string>> FPendingDrops;
+    // The folder picker starts where it was left the time before.
+    std::string FOpenFolderDirectory;
+    // A close asked for while files are being added happens once the intake has ended.
+    bool FCloseAfterIntake = false;
 };

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "QtText.h"
+#include "ErrorBox.h"
 
 #include <exception>
 
@@ -18,14 +18,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowException(e.what());
+        ShowErrorBox(e.what());
     } catch (...) {
-        ShowException("Unknown error.");
+        ShowErrorBox("Unknown error.");
     }
     return false;
-}
-
-void TApplication::ShowException(const std::string& message) {
-    Dialogs().ShowMessageBox(
-        {message, ToStd(QApplication::applicationDisplayName()), TMsgIcon::miError, {}, mbOK});
 }

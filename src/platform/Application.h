@@ -16,7 +16,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    void ShowException(const std::string& message);
-
     TQtDialogs FQtDialogs;
 };

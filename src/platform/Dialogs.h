@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 enum class TMsgIcon { miNone, miInformation, miWarning, miError, miQuestion };
 
@@ -24,6 +26,15 @@ public:
     virtual ~TDialogs() = default;
     // Shows the box modally and returns the button that closed it.
     virtual TMsgButton ShowMessageBox(const TMessage& message) = 0;
+    // An open dialog for several existing files, starting in startFolder when that is not
+    // empty; filter is one entry such as "Supported (*.epub *.txt)". Empty when cancelled.
+    virtual std::vector<std::string> GetOpenFileNames(const std::string& startFolder,
+                                                      const std::string& filter) = 0;
+    // A folder picker; nullopt when cancelled.
+    virtual std::optional<std::string> GetExistingDirectory(const std::string& startFolder) = 0;
+    // A save dialog that asks before replacing a file; nullopt when cancelled.
+    virtual std::optional<std::string> GetSaveFileName(const std::string& startPath,
+                                                       const std::string& filter) = 0;
 };
 
 // The dialogs in use. Throws std::logic_error when none are installed.

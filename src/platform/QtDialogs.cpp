@@ -3,6 +3,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <array>
 #include <utility>
@@ -60,4 +61,31 @@ TMsgButton TQtDialogs::ShowMessageBox(const TMessage& message) {
     if (!message.Detail.empty())
         box.setDetailedText(ToQt(message.Detail));
     return FromQtButton(box.exec(), message.Buttons);
+}
+
+std::vector<std::string> TQtDialogs::GetOpenFileNames(const std::string& startFolder,
+                                                      const std::string& filter) {
+    std::vector<std::string> paths;
+    for (const QString& path : QFileDialog::getOpenFileNames(
+             QApplication::activeWindow(), {}, ToQt(startFolder), ToQt(filter), nullptr,
+             QFileDialog::ReadOnly | QFileDialog::DontResolveSymlinks))
+        paths.push_back(ToStd(path));
+    return paths;
+}
+
+std::optional<std::string> TQtDialogs::GetExistingDirectory(const std::string& startFolder) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), {}, ToQt(startFolder));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return ToStd(folder);
+}
+
+std::optional<std::string> TQtDialogs::GetSaveFileName(const std::string& startPath,
+                                                       const std::string& filter) {
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), {},
+                                                      ToQt(startPath), ToQt(filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return ToStd(path);
 }

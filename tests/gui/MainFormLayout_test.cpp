@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "TestProgramFolder.h"
 #include "app/UnitMain.h"
+#include "sources/SourceListModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +40,11 @@ private:
 private slots:
     void initTestCase() {
         FFolder = std::make_unique<TTestProgramFolder>();
+        // Settings that select no brand and leave the fields as designed, so that the window
+        // shows its design-time content.
+        FFolder->WriteFile(std::string("config/") + TTestProgramFolder::DefaultTitle +
+                               "/settings.ini",
+                           "[settings]\nout=\nbrand=99\nprocess=0\nSameFormat=0\n");
         FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
         FMain = std::make_unique<TMainForm>(FFolder->Branding());
         FMain->show();
@@ -282,7 +288,7 @@ private slots:
         };
         const auto* brandsList = Control<QComboBox>("BrandsList");
         QCOMPARE(items(brandsList), brands);
-        QCOMPARE(brandsList->currentIndex(), 0);
+        QCOMPARE(brandsList->currentIndex(), -1); // as the settings of this test say
         const auto* deviceList = Control<QComboBox>("DeviceList");
         QCOMPARE(deviceList->count(), 0);
         QCOMPARE(deviceList->currentIndex(), -1);
@@ -332,16 +338,14 @@ private slots:
 
     void fileListRowsAre22PixelsHigh() {
         auto* list = Control<QTreeView>("FileList");
-        auto* model = qobject_cast<QStandardItemModel*>(list->model());
+        auto* model = qobject_cast<TSourceListModel*>(list->model());
         QVERIFY(model);
-        model->appendRow(
-            {new QStandardItem("a.epub"), new QStandardItem("1 KB"), new QStandardItem("EPUB")});
-        model->appendRow(
-            {new QStandardItem("b.mobi"), new QStandardItem("2 KB"), new QStandardItem("MOBI")});
+        model->Append("/books/a.epub", "1 KB");
+        model->Append("/books/b.mobi", "2 KB");
         QCOMPARE(list->visualRect(model->index(0, 0)).height(), 22);
         QCOMPARE(list->visualRect(model->index(1, 0)).top(),
                  list->visualRect(model->index(0, 0)).top() + 22);
-        model->removeRows(0, model->rowCount());
+        model->Clear();
     }
 
     void menus_data() {

@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 // Dialogs that show nothing: they keep every message and answer from a queue of answers, or
@@ -11,6 +13,26 @@
 class TFakeDialogs : public TDialogs {
 public:
     TMsgButton ShowMessageBox(const TMessage& message) override;
+    std::vector<std::string> GetOpenFileNames(const std::string& startFolder,
+                                              const std::string& filter) override;
+    std::optional<std::string> GetExistingDirectory(const std::string& startFolder) override;
+    std::optional<std::string> GetSaveFileName(const std::string& startPath,
+                                               const std::string& filter) override;
+
+    // Answers of the file dialogs, taken in order; a dialog with no answer queued is cancelled.
+    void QueueOpenFiles(std::vector<std::string> paths) {
+        FOpenAnswers.push_back(std::move(paths));
+    }
+    void QueueFolder(std::optional<std::string> folder) {
+        FFolderAnswers.push_back(std::move(folder));
+    }
+    void QueueSaveFile(std::optional<std::string> path) { FSaveAnswers.push_back(std::move(path)); }
+    // What each file dialog was opened with: the start folder or path, and the filter.
+    struct TFileRequest {
+        std::string Start;
+        std::string Filter;
+    };
+    const std::vector<TFileRequest>& FileRequests() const { return FFileRequests; }
 
     const std::vector<TMessage>& Messages() const { return FMessages; }
     void QueueAnswer(TMsgButton answer) { FAnswers.push_back(answer); }
@@ -25,6 +47,10 @@ public:
 private:
     std::vector<TMessage> FMessages;
     std::deque<TMsgButton> FAnswers;
+    std::deque<std::vector<std::string>> FOpenAnswers;
+    std::deque<std::optional<std::string>> FFolderAnswers;
+    std::deque<std::optional<std::string>> FSaveAnswers;
+    std::vector<TFileRequest> FFileRequests;
     std::function<void(const TMessage&)> FProbe;
     bool FModal = false;
     int FClosedTooEarly = 0;

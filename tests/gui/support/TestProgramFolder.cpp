@@ -12,11 +12,15 @@
 
 TTestProgramFolder::TTestProgramFolder(const std::string& title, const std::string& skin)
     : FPreviousProgramFolder(ProgramFolder()), FPreviousConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      FHadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+      FHadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), FPreviousHome(qgetenv("HOME")) {
     if (!FDir.isValid())
         throw std::runtime_error("cannot create a temporary program folder");
     SetProgramFolder(Path());
     SetConfigHome(FilePath("config"));
+    // The documents folder lies below the home folder: keep the program's defaults out of
+    // the real one.
+    QDir().mkpath(QString::fromStdString(FilePath("home")));
+    qputenv("HOME", QByteArray::fromStdString(FilePath("home")));
     WriteBranding({"; branding for tests", "[SYSTEM]", "Name=" + title,
                    std::string("Version=") + DefaultVersion, "Copyright=Test Rights",
                    "Skin=" + skin, "HelpHomePageLink=https://shelfshift.example.org/"});
@@ -26,6 +30,7 @@ TTestProgramFolder::TTestProgramFolder(const std::string& title, const std::stri
 
 TTestProgramFolder::~TTestProgramFolder() {
     SetProgramFolder(FPreviousProgramFolder);
+    qputenv("HOME", FPreviousHome);
     if (FHadConfigHome)
         qputenv("XDG_CONFIG_HOME", FPreviousConfigHome);
     else

@@ -10,7 +10,8 @@
 // A program folder in a temporary folder, made the program folder for its lifetime: a scrambled
 // kolvar.dll with the given title and skin, an icon.ico of three sizes, and Calibre/ with small
 // executable scripts in place of the tools. The user's configuration folder (XDG_CONFIG_HOME)
-// points into the temporary folder too, so that no test writes to the real one.
+// and the home folder (HOME, which holds the documents folder) point into the temporary folder
+// too, so that no test writes to the real ones.
 class TTestProgramFolder {
 public:
     static constexpr const char* DefaultTitle = "Shelfshift Test";
@@ -44,5 +45,6 @@ private:
     std::string FPreviousProgramFolder;
     QByteArray FPreviousConfigHome;
     bool FHadConfigHome;
+    QByteArray FPreviousHome;
     std::string FConfigHome;
 };

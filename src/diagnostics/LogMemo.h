@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+#include <vector>
+
+// The text area of one log: read-only, unwrapped, light grey whatever the skin. Lines are only
+// added at the end or removed all at once, so appending stays cheap however long the log grows.
+class TLogMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TLogMemo(QWidget* parent = nullptr);
+
+    void AddLine(const std::string& line);
+    void AddLines(const std::vector<std::string>& lines);
+    void Clear();
+    std::vector<std::string> Lines() const;
+
+private:
+    void Append(const QString& text);
+
+    // An empty document looks the same as one holding a single empty line; this tells them apart.
+    bool FHasLines = false;
+};
