@@ -161,6 +161,7 @@ void TMainForm::EndIntake() {
         SetPanelState(TPanelState::psNormal);
     else
         ui->AddPnl->hide();
+    FFiles->Publish();
     ui->FileList->setUpdatesEnabled(true);
     RefreshFileCount();
     if (FCloseAfterIntake)

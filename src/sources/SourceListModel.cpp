@@ -15,14 +15,20 @@ QString FromUtf8(std::string_view text) {
 } // namespace
 
 void TSourceListModel::Append(const std::string& path, const QString& sizeText) {
-    const int row = Count();
-    beginInsertRows({}, row, row);
     FRows.push_back(
         {path, FromUtf8(FileNameOf(path)), sizeText, FromUtf8(FormatColumnText(path)), true});
+}
+
+void TSourceListModel::Publish() {
+    if (FPublished == Count())
+        return;
+    beginInsertRows({}, FPublished, Count() - 1);
+    FPublished = Count();
     endInsertRows();
 }
 
 void TSourceListModel::RemoveRows(std::vector<int> rows) {
+    Publish();
     std::ranges::sort(rows, std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // Remove from the end, one run of neighbouring rows at a time.
@@ -34,6 +40,7 @@ void TSourceListModel::RemoveRows(std::vector<int> rows) {
         const int last = rows[i];
         beginRemoveRows({}, first, last);
         FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
+        FPublished = Count();
         endRemoveRows();
         i = j + 1;
     }
@@ -42,6 +49,7 @@ void TSourceListModel::RemoveRows(std::vector<int> rows) {
 void TSourceListModel::Clear() {
     beginResetModel();
     FRows.clear();
+    FPublished = 0;
     endResetModel();
 }
 
@@ -52,7 +60,7 @@ void TSourceListModel::SetChecked(int row, bool checked) {
 }
 
 int TSourceListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Count();
+    return parent.isValid() ? 0 : FPublished;
 }
 
 int TSourceListModel::columnCount(const QModelIndex& parent) const {
@@ -60,7 +68,7 @@ int TSourceListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count())
+    if (!index.isValid() || index.row() >= FPublished)
         return {};
     const TRow& row = FRows[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -83,7 +91,7 @@ QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TSourceListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || index.column() != clName || index.row() >= Count())
+    if (role != Qt::CheckStateRole || index.column() != clName || index.row() >= FPublished)
         return false;
     SetChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
     return true;

@@ -7,6 +7,8 @@
 
 // The rows of the source list with the full path of each file, so that a row and its path
 // can never drift apart. Columns: "File Name", "Size", "Format"; a check box on every row.
+// Appended rows reach the view when they are published: announcing a long intake row by row
+// would make the view lay itself out again for every file.
 class TSourceListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -15,6 +17,8 @@ public:
 
     // Appends a checked row for path; sizeText is the "Size" column as shown.
     void Append(const std::string& path, const QString& sizeText);
+    // Shows the rows appended since the last time.
+    void Publish();
     // Removes the given rows (any order, duplicates allowed).
     void RemoveRows(std::vector<int> rows);
     void Clear();
@@ -40,4 +44,6 @@ private:
         bool Checked = true;
     };
     std::vector<TRow> FRows;
+    // The rows the view knows of: the first FPublished of FRows.
+    int FPublished = 0;
 };
