@@ -342,6 +342,7 @@ private slots:
         QVERIFY(model);
         model->Append("/books/a.epub", "1 KB");
         model->Append("/books/b.mobi", "2 KB");
+        model->Publish();
         QCOMPARE(list->visualRect(model->index(0, 0)).height(), 22);
         QCOMPARE(list->visualRect(model->index(1, 0)).top(),
                  list->visualRect(model->index(0, 0)).top() + 22);
