@@ -47,3 +47,12 @@ foreach(_preset ${_preset_sources})
 endforeach()
 add_custom_target(shelfshift_presets DEPENDS ${_preset_copies})
 add_dependencies(shelfshift_program_folder shelfshift_presets)
+
+# The desktop entry, shelfshift.desktop, for installing the program into a desktop's menus.
+set(_desktop_entry ${PROJECT_SOURCE_DIR}/branding/shelfshift.desktop)
+add_custom_command(
+  OUTPUT ${SHELFSHIFT_APP_DIR}/shelfshift.desktop
+  COMMAND ${CMAKE_COMMAND} -E copy ${_desktop_entry} ${SHELFSHIFT_APP_DIR}/shelfshift.desktop
+  DEPENDS ${_desktop_entry})
+add_custom_target(shelfshift_desktop_entry DEPENDS ${SHELFSHIFT_APP_DIR}/shelfshift.desktop)
+add_dependencies(shelfshift_program_folder shelfshift_desktop_entry)

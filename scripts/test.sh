@@ -3,7 +3,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
-    libgl-dev qt6-qpa-plugins googletest libgtest-dev calibre dbus xvfb xauth
+    libgl-dev qt6-qpa-plugins googletest libgtest-dev calibre dbus xvfb xauth \
+    desktop-file-utils shared-mime-info
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELFSHIFT_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -10,7 +10,9 @@ TPanelLook LookOf(TPanelState state) {
         look.NormalControlsEnabled = false;
         break;
     case TPanelState::psGeneratingCommands:
+        // The source list must not change while it is turned into commands.
         look.CommandPanelShown = true;
+        look.NormalControlsEnabled = false;
         break;
     case TPanelState::psConverting:
         look.ConvertPanelShown = true;

@@ -6,10 +6,11 @@
 #include "UnitAbout.h"
 #include "UnitMain.h"
 #include "UtilFuncs.h"
-#include "diagnostics/UnitFileInfo.h"
+#include "diagnostics/UnitInfo.h"
 #include "diagnostics/UnitLogs.h"
 #include "globals.h"
 #include "platform/BusyCursor.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageLoop.h"
 #include "platform/QtSkins.h"
@@ -35,6 +36,8 @@ void CreateWindows(TAppWindows& windows, const TBranding& branding) {
     windows.AboutForm = std::make_unique<TAboutForm>();
     windows.FileInfoForm = std::make_unique<TFileInfoForm>();
     windows.MainForm->SetLogForm(windows.LogForm.get());
+    windows.MainForm->SetAboutForm(windows.AboutForm.get());
+    windows.MainForm->SetFileInfoForm(windows.FileInfoForm.get());
 }
 
 // Standard error as well as the box: on a machine without a desktop the box is never seen.
@@ -53,6 +56,8 @@ int RunStartup(TDialogs& dialogs) {
     // The main window alone decides the end; the other windows and message boxes, also those
     // shown before the loop runs, do not.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The window and the taskbar progress name the same launcher.
+    QApplication::setDesktopFileName(DesktopEntryName);
     InstallBusyCursorHook();
     ApplySkin(std::string(DefaultSkinName));
     TAppWindows windows;

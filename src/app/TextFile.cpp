@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,10 @@ std::string ReadTextFile(const std::string& path) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw std::runtime_error("Cannot read file \"" + path + "\".");
+    return DecodeText(std::move(bytes));
+}
+
+std::string DecodeText(std::string bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF"))
         return bytes.substr(3);
     if (StartsWith(bytes, "\xFF\xFE"))

@@ -6,11 +6,13 @@
 #include "SettingsFolder.h"
 #include "diagnostics/UnitLogs.h"
 #include "engine/CalibreTools.h"
+#include "engine/TEncoder.h"
 #include "globals.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageLoop.h"
 #include "platform/QtSkins.h"
 #include "platform/QtText.h"
+#include "platform/TaskbarProgress.h"
 #include "sources/SourceListModel.h"
 #include "ui_UnitMain.h"
 
@@ -110,7 +112,8 @@ void TMainForm::SetUpLists() {
     ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
-    ui->ProgressList->setModel(HeaderModel({Texts::FileName, Texts::State}, this));
+    FProgressRows = HeaderModel({Texts::FileName, Texts::State}, this);
+    ui->ProgressList->setModel(FProgressRows);
     SetFixedColumns(ui->ProgressList->header());
     // The name columns follow the list's visible width, which settles only once the list
     // itself has been laid out.
@@ -133,6 +136,8 @@ void TMainForm::SetUpComponents() {
     FPosTimer = new QTimer(this);
     FPosTimer->setObjectName("PosTimer");
     FPosTimer->setInterval(PosTimerInterval);
+
+    SetUpUpdateChecker();
 }
 
 void TMainForm::SetUpStatusBar() {
@@ -152,6 +157,17 @@ void TMainForm::ConnectHandlers() {
     connect(ui->A3, &QAction::triggered, this, &TMainForm::A3Click);
     connect(ui->AbortAddBtn, &QPushButton::clicked, this, &TMainForm::AbortAddBtnClick);
     connect(ui->OutBrowseBtn, &QToolButton::clicked, this, &TMainForm::OutBrowseBtnClick);
+    connect(ui->InfoBtn, &QToolButton::clicked, this, &TMainForm::InfoBtnClick);
+    connect(ui->ReaderBtn, &QToolButton::clicked, this, &TMainForm::ReaderBtnClick);
+    connect(ui->OpenOutBtn, &QPushButton::clicked, this, &TMainForm::OpenOutBtnClick);
+    connect(ui->OpenOutBtn2, &QToolButton::clicked, this, &TMainForm::OpenOutBtnClick);
+    connect(ui->H1, &QAction::triggered, this, &TMainForm::H1Click);
+    connect(ui->N2, &QAction::triggered, this, &TMainForm::N2Click);
+    connect(ui->C2, &QAction::triggered, this, &TMainForm::C2Click);
+    connect(ui->A4, &QAction::triggered, this, &TMainForm::A4Click);
+    connect(ui->StartBtn, &QToolButton::clicked, this, &TMainForm::StartBtnClick);
+    connect(ui->StopBtn, &QToolButton::clicked, this, &TMainForm::StopBtnClick);
+    connect(FPosTimer, &QTimer::timeout, this, &TMainForm::PosTimerTimer);
     // Picked by the user only: a selection made from code runs no handler.
     connect(ui->BrandsList, &QComboBox::activated, this, &TMainForm::BrandsListChange);
     connect(ui->DeviceList, &QComboBox::activated, this, &TMainForm::DeviceListChange);
@@ -160,7 +176,10 @@ void TMainForm::ConnectHandlers() {
 void TMainForm::FormCreate(const TBranding& branding) {
     LoadBranding(branding);
     CreateAppDataFolder(branding.Title);
+    CreateWorkers();
     CheckCalibreTools();
+    // Without a session bus there is no taskbar progress, and nothing for the user to do.
+    InitTaskbarProgress();
     setAcceptDrops(true);
     LoadSettings();
 }
@@ -307,6 +326,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     UpdateMinimumSize();
+    // Shown by the program, not restored by the desktop.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
@@ -334,6 +356,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
     }
+    // No conversion goes on after the program has ended.
+    StopWorkers();
     event->accept();
     emit Closed();
 }

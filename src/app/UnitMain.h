@@ -2,9 +2,12 @@
 
 #include "Branding.h"
 #include "PanelStates.h"
+#include "engine/EncoderHost.h"
+#include "platform/QtDispatcher.h"
 #include "sources/Intake.h"
 
 #include <QWidget>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,9 +15,14 @@
 #include <vector>
 
 class QMenu;
+class QStandardItemModel;
 class QTimer;
+class TAboutForm;
+class TEncoder;
+class TFileInfoForm;
 class TLogForm;
 class TSourceListModel;
+class TUpdateChecker;
 
 namespace Ui {
 class TMainForm;
@@ -22,7 +30,7 @@ class TMainForm;
 
 // The working window: the source list, the output choices, the conversion progress and the
 // overlay panels of the long operations. Its controls are reached by their object names.
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, private TEncoderHost {
     Q_OBJECT
 public:
     // Creates the window from the branding read at start-up. A missing Calibre tool is
@@ -32,6 +40,10 @@ public:
 
     // The log window shown by both Logs buttons; it is created after this window.
     void SetLogForm(TLogForm* form);
+    // The About window shown by the Help menu's About entry.
+    void SetAboutForm(TAboutForm* form);
+    // The file information window shown by File Info; it is centred over this window.
+    void SetFileInfoForm(TFileInfoForm* form);
 
     // Switches the panels: every state starts from the normal one, so entering normal ends
     // whichever state was on.
@@ -41,10 +53,16 @@ public:
     void CentreOverlay(QWidget* panel);
 
     // Adds a line to log ID (0 program, 1 file-add, 2 command, 3 error); other IDs are ignored.
-    void AddToLog(int ID, const std::string& MSG);
+    void AddToLog(int ID, const std::string& MSG) override;
     // Adds the error block of a failed conversion to the error log.
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                   const std::string& FileName);
+                   const std::string& FileName) override;
+    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
+    void UpdateProgress() override;
+
+    // The conversion workers, 0 to 15.
+    const TEncoder& Worker(int index) const { return *FProcesses[static_cast<std::size_t>(index)]; }
+    int TotalCommandCount() const { return FTotalCMDCount; }
 
     // Restores the choices of the last session; the last step of creating the window.
     void LoadSettings();
@@ -95,6 +113,16 @@ private slots:
     void BrandsListChange();
     void DeviceListChange();
     void OutBrowseBtnClick();
+    void StartBtnClick();
+    void StopBtnClick();
+    void PosTimerTimer();
+    void InfoBtnClick();
+    void ReaderBtnClick();
+    void OpenOutBtnClick();
+    void H1Click();
+    void N2Click();
+    void C2Click();
+    void A4Click();
 
 private:
     void SetUpWindow();
@@ -110,6 +138,7 @@ private:
     void CreateAppDataFolder(const std::string& title);
     void CheckCalibreTools();
     void FormResize();
+    void FormShow();
     void ArrangeStatusPanels();
     void UpdateMinimumSize();
 
@@ -123,16 +152,42 @@ private:
     void FillFormatList(int device);
     void RestoreSelections(const struct TSettings& settings);
 
+    void CreateWorkers();
+    void StopWorkers();
+    bool PrepareOutputFolder();
+    void ResetRun();
+    void PlanCommands(class TConversionPlanner& planner);
+    void LogCommands();
+    void StartWorkers();
+    void OpenRun(int parallel);
+    void CloseRun(const std::string& reason);
+    int ParallelCount() const;
+    int AddProgressRow(const std::string& caption) override;
+    void SetProgressRowState(int row, TRowState state) override;
+    std::string OutputFolder() const override;
+
+    void SetUpUpdateChecker();
+    void UpdateThreadExecute();
+    void UpdateCheckerDoneStream(const std::string& body);
+
     std::unique_ptr<Ui::TMainForm> ui;
     QMenu* FAddMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
     QTimer* FPosTimer = nullptr;
     TLogForm* FLogForm = nullptr;
+    TAboutForm* FAboutForm = nullptr;
+    TFileInfoForm* FFileInfoForm = nullptr;
+    TUpdateChecker* FUpdateChecker = nullptr;
     TPanelState FPanelState = TPanelState::psNormal;
 
+    // Declared before the workers: their runners report through it until they are gone.
+    TQtDispatcher FDispatcher;
     std::string FCalibrePath;
     std::string FReaderPath;
+    std::array<std::unique_ptr<TEncoder>, 16> FProcesses;
     TSourceListModel* FFiles = nullptr;
+    QStandardItemModel* FProgressRows = nullptr;
+    int FTotalCMDCount = 0;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;

@@ -1,10 +1,27 @@
 #include "UnitFileInfo.h"
 
-#include "ui_UnitFileInfo.h"
-
-TFileInfoForm::TFileInfoForm(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TFileInfoForm>()) {
-    ui->setupUi(this);
+TFileInfo::TFileInfo(std::string FileName, std::string MetaToolPath,
+                     TMainThreadDispatcher& Dispatcher)
+    : FProcess(Dispatcher), FFileName(std::move(FileName)),
+      FMetaToolPath(std::move(MetaToolPath)) {
+    // The lines are read from the console output once the tool has ended.
+    FProcess.OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
 }
 
-TFileInfoForm::~TFileInfoForm() = default;
+void TFileInfo::Start() {
+    FProcess.SetApplicationName(FMetaToolPath);
+    FProcess.SetArguments({FFileName});
+    FProcess.Run();
+}
+
+// Whatever the tool printed is shown, so its exit code is not looked at.
+void TFileInfo::ProcessTerminate(uint32_t /*ExitCode*/) {
+    FStatus = fsReading;
+    // The waiting window must be let go even if the lines cannot be kept.
+    struct TDoneAtEnd {
+        TStatus& Status;
+        ~TDoneAtEnd() { Status = fsDone; }
+    } doneAtEnd{FStatus};
+    const std::vector<std::string>& output = FProcess.ConsoleOutput();
+    FInfoList.insert(FInfoList.end(), output.begin(), output.end());
+}

@@ -1,19 +1,35 @@
 #pragma once
 
-#include <QWidget>
-#include <memory>
+#include "engine/TJvCreateProcess.h"
+#include "platform/Dispatcher.h"
 
-namespace Ui {
-class TFileInfoForm;
-}
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// The file information window. Created once at start and hidden; closing it only hides it.
-class TFileInfoForm : public QWidget {
-    Q_OBJECT
+enum TStatus { fsReading, fsDone };
+
+// One metadata request: runs the metadata tool on one file and keeps what it printed. Lives for
+// one showing of the file information window; the tool's end arrives through the dispatcher.
+class TFileInfo {
 public:
-    explicit TFileInfoForm(QWidget* parent = nullptr);
-    ~TFileInfoForm() override;
+    TFileInfo(std::string FileName, std::string MetaToolPath, TMainThreadDispatcher& Dispatcher);
+
+    // fsReading until the tool has ended and its lines are in InfoList.
+    TStatus Status() const { return FStatus; }
+    // The tool's console lines in the order printed; standard error is among them.
+    const std::vector<std::string>& InfoList() const { return FInfoList; }
+
+    // Starts the tool with the file as its one argument. Throws std::system_error when the
+    // tool cannot be started.
+    void Start();
 
 private:
-    std::unique_ptr<Ui::TFileInfoForm> ui;
+    void ProcessTerminate(uint32_t ExitCode);
+
+    TJvCreateProcess FProcess;
+    TStatus FStatus = fsReading;
+    std::string FFileName;
+    std::string FMetaToolPath;
+    std::vector<std::string> FInfoList;
 };

@@ -7,11 +7,15 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     if (!HasDialogs())
         SetDialogs(&FQtDialogs);
+    if (!HasLauncher())
+        SetLauncher(&FQtLauncher);
 }
 
 TApplication::~TApplication() {
     if (HasDialogs() && &Dialogs() == &FQtDialogs)
         SetDialogs(nullptr);
+    if (HasLauncher() && &Launcher() == &FQtLauncher)
+        SetLauncher(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

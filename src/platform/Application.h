@@ -1,12 +1,14 @@
 #pragma once
 
 #include "QtDialogs.h"
+#include "QtLauncher.h"
 
 #include <QApplication>
 
 // The application object. An exception that escapes an event handler is shown in an error box
 // captioned with the application title, and the program goes on. Until other dialogs are
-// installed, message boxes are real Qt windows.
+// installed, message boxes are real Qt windows; likewise links, folders and the viewer go to the
+// desktop until another launcher is installed.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -17,4 +19,5 @@ public:
 
 private:
     TQtDialogs FQtDialogs;
+    TQtLauncher FQtLauncher;
 };

@@ -1,14 +1,12 @@
 #include "ShellOpen.h"
 
-#include "QtText.h"
+#include "Launcher.h"
 #include "app/UtilFuncs.h"
 
-#include <QDesktopServices>
 #include <QScopeGuard>
-#include <QUrl>
 
 void ShellOpen(const std::string& target) {
     BeginBusy();
     const auto endBusy = qScopeGuard([] { EndBusy(); });
-    QDesktopServices::openUrl(QUrl::fromUserInput(ToQt(target)));
+    Launcher().OpenUrl(target);
 }

@@ -129,7 +129,7 @@ void TMainForm::AbortAddBtnClick() {
 }
 
 void TMainForm::DragDropDrop(const std::vector<std::string>& names) {
-    if (FIntake.Running()) {
+    if (FIntake.Running() || FPanelState == TPanelState::psGeneratingCommands) {
         FPendingDrops.push_back(names);
         return;
     }

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(GlobalVars.Version, std::string(TTestProgramFolder::DefaultVersion));
         QCOMPARE(GlobalVars.CopyRight, std::string("Test Rights"));
         QCOMPARE(GlobalVars.SkinName, std::string("WEB (internal)"));
-        QCOMPARE(GlobalVars.HelpHomePageLink, std::string("https://shelfshift.example.org/"));
+        QCOMPARE(GlobalVars.HelpHomePageLink, std::string(TTestProgramFolder::HomePageLink));
         QVERIFY(GlobalVars.HelpSupportLink.empty());
     }
 

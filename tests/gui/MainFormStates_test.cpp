@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("adding files")
             << TPanelState::psAddingFiles << "AddPnl" << false << true << false;
         QTest::newRow("generating commands")
-            << TPanelState::psGeneratingCommands << "CMDGenPnl" << true << true << false;
+            << TPanelState::psGeneratingCommands << "CMDGenPnl" << false << true << false;
         QTest::newRow("converting")
             << TPanelState::psConverting << "ConvertPnl" << true << false << true;
     }

@@ -23,7 +23,7 @@ TTestProgramFolder::TTestProgramFolder(const std::string& title, const std::stri
     qputenv("HOME", QByteArray::fromStdString(FilePath("home")));
     WriteBranding({"; branding for tests", "[SYSTEM]", "Name=" + title,
                    std::string("Version=") + DefaultVersion, "Copyright=Test Rights",
-                   "Skin=" + skin, "HelpHomePageLink=https://shelfshift.example.org/"});
+                   "Skin=" + skin, std::string("HelpHomePageLink=") + HomePageLink});
     WriteIcon();
     WriteTools();
 }

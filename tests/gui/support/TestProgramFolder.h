@@ -16,6 +16,9 @@ class TTestProgramFolder {
 public:
     static constexpr const char* DefaultTitle = "Shelfshift Test";
     static constexpr const char* DefaultVersion = "9.8.7";
+    // Loopback, where nothing listens: the update check that showing the main window starts
+    // never leaves the machine, and finds nothing to announce.
+    static constexpr const char* HomePageLink = "http://127.0.0.1:9/";
     static inline const std::vector<int> IconSizes{16, 32, 48};
 
     explicit TTestProgramFolder(const std::string& title = DefaultTitle,

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ConverterCommand.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct TPlanOptions {
+    std::string ConverterPath;
+    std::string OutputFolder;
+    // The output format as chosen, e.g. "EPUB"; its lower case is the output extension.
+    std::string Format;
+    // Parallel conversions, 1 to 16: the number of workers that share the commands.
+    int Parallel = 1;
+    bool CreateParentFolder = false;
+    bool SkipSameFormat = false;
+};
+
+// Turns the rows of the source list into converter commands, one row at a time, and deals them
+// round-robin to the workers in the order they are made. No command writes onto its own
+// source, and no two commands of a run write one file: a later output that would meet an
+// earlier one, or a listed source, gets " (2)", " (3)" before its extension.
+class TConversionPlanner {
+public:
+    // sources: every path of the source list, checked or not; none of them is ever an output.
+    TConversionPlanner(TPlanOptions options, const std::vector<std::string>& sources);
+
+    // Lines for the program log.
+    std::function<void(const std::string& line)> OnLog;
+    // An output sub-folder that could not be made; the command is made all the same.
+    std::function<void(const std::string& folder)> OnFolderError;
+
+    void AddRow(const std::string& path, bool checked);
+
+    // The commands of worker w, for w below the parallel count.
+    const std::vector<std::vector<TConverterCommand>>& Workers() const { return FWorkers; }
+    int CommandCount() const { return FCommandsMade; }
+
+    // The name of the folder that directly holds the file, followed by "/", when the option
+    // is on and the file exists; empty for a file directly in "/".
+    static std::string ParentFolderPart(const std::string& fileName, bool option);
+
+private:
+    void CreateCommand(const std::string& fileName);
+    std::string UniqueOutputPath(const std::string& wanted) const;
+    void Log(const std::string& line) const;
+
+    TPlanOptions FOptions;
+    std::string FExtension;
+    std::set<std::string> FTaken;
+    std::vector<std::vector<TConverterCommand>> FWorkers;
+    int FCommandsMade = 0;
+};

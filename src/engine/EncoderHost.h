@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum TRowState { rsConverting, rsDone, rsError, rsStopped };
+
+// What a conversion worker needs of the window that shows the run.
+class TEncoderHost {
+public:
+    virtual ~TEncoderHost() = default;
+    // Appends a progress row reading "Converting" and shows it; returns its number.
+    virtual int AddProgressRow(const std::string& caption) = 0;
+    virtual void SetProgressRowState(int row, TRowState state) = 0;
+    // The output folder of the run.
+    virtual std::string OutputFolder() const = 0;
+    virtual void AddToLog(int ID, const std::string& MSG) = 0;
+    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                           const std::string& FileName) = 0;
+    // One more command of the run has ended.
+    virtual void UpdateProgress() = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ConverterCommand.h"
+#include "EncoderHost.h"
+#include "TJvCreateProcess.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum TEncoderStatus { esEncoding, esStopped, esDone };
+
+// One conversion worker: runs the commands the planner gave it one after another, each as a
+// child process, and reports every command's end to its host.
+class TEncoder {
+public:
+    TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher);
+
+    // Forgets the previous run. A child of a stopped run whose end has not been reported yet
+    // is let go, so that its late report can touch nothing of the next run.
+    void ResetValues();
+    void AddCommand(TConverterCommand command);
+    // Launches the first command; a worker that cannot start says why in its status text.
+    void Start();
+    // Ends the running child and everything it started; the queue goes no further.
+    void Stop();
+
+    int ID() const { return FID; }
+    void SetID(int id) { FID = id; }
+    const std::string& ConsoleOutput() const { return FConsoleOutput; }
+    TEncoderStatus EncoderStatus() const { return FEncoderStatus; }
+    const std::vector<TConverterCommand>& Commands() const { return FCommands; }
+    int CommandCount() const { return static_cast<int>(FCommands.size()); }
+    int FilesDone() const { return FCommandIndex; }
+    // The display name of the command being converted; empty once the queue has ended.
+    std::string CurrentFile() const;
+    // The runner's child while one runs, else 0.
+    pid_t ProcessId() const { return FProcess->ProcessId(); }
+
+private:
+    std::unique_ptr<TJvCreateProcess> NewRunner();
+    void RunFrom(int index);
+    void EndQueue();
+    void Launch(int index);
+    void EnsureOutputFolder();
+    void ProcessRead(const std::string& S);
+    void ProcessTerminate(uint32_t ExitCode);
+
+    TEncoderHost& FHost;
+    TMainThreadDispatcher& FDispatcher;
+    std::unique_ptr<TJvCreateProcess> FProcess;
+    std::vector<TConverterCommand> FCommands;
+    int FCommandIndex = 0;
+    std::string FConsoleOutput;
+    TEncoderStatus FEncoderStatus = esStopped;
+    bool FStoppedByUser = false;
+    bool FQueueEnded = false;
+    int FID = 0;
+    int FItem = -1;
+};
