@@ -2,11 +2,11 @@
 // time beside find(1) listing the same tree with sizes, the ratio, and the peak memory.
 //
 //   intake_bench [TREE_DIR [FILES]]     (QT_QPA_PLATFORM=offscreen without a display)
+#include "BenchDialogs.h"
 #include "app/Branding.h"
 #include "app/UnitMain.h"
 #include "app/globals.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,26 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Answers the folder picker with the tree and everything else with its first choice.
-class TBenchDialogs : public TDialogs {
-public:
-    explicit TBenchDialogs(std::string folder) : FFolder(std::move(folder)) {}
-    TMsgButton ShowMessageBox(const TMessage& m) override {
-        std::cerr << "message: " << m.Text << "\n";
-        return mbOK;
-    }
-    std::vector<std::string> GetOpenFileNames(const std::string&, const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> GetExistingDirectory(const std::string&) override { return FFolder; }
-    std::optional<std::string> GetSaveFileName(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-
-private:
-    std::string FFolder;
-};
 
 // 100 folders of 10 sub-folders of files, every tenth file in the folder itself.
 void GenerateTree(const fs::path& root, int files) {

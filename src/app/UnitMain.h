@@ -6,6 +6,7 @@
 #include "platform/QtDispatcher.h"
 #include "sources/Intake.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -163,6 +164,7 @@ private:
     void CloseRun(const std::string& reason);
     int ParallelCount() const;
     int AddProgressRow(const std::string& caption) override;
+    const QIcon& RowStatePicture(TRowState state);
     void SetProgressRowState(int row, TRowState state) override;
     std::string OutputFolder() const override;
 
@@ -188,6 +190,7 @@ private:
     TSourceListModel* FFiles = nullptr;
     QStandardItemModel* FProgressRows = nullptr;
     int FTotalCMDCount = 0;
+    std::array<QIcon, 4> FRowPictures;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;

@@ -51,7 +51,7 @@ const char* RowStateText(TRowState state) {
     return "";
 }
 
-QStyle::StandardPixmap RowStatePicture(TRowState state) {
+QStyle::StandardPixmap RowStatePixmap(TRowState state) {
     switch (state) {
     case rsConverting:
         return QStyle::SP_BrowserReload;
@@ -243,9 +243,16 @@ void TMainForm::CloseRun(const std::string& reason) {
     setWindowTitle(ToQt(FTitle));
 }
 
+// The state pictures are drawn once: a run may add thousands of rows.
+const QIcon& TMainForm::RowStatePicture(TRowState state) {
+    QIcon& picture = FRowPictures[static_cast<std::size_t>(state)];
+    if (picture.isNull())
+        picture = style()->standardIcon(RowStatePixmap(state));
+    return picture;
+}
+
 int TMainForm::AddProgressRow(const std::string& caption) {
-    auto* name =
-        new QStandardItem(style()->standardIcon(RowStatePicture(rsConverting)), ToQt(caption));
+    auto* name = new QStandardItem(RowStatePicture(rsConverting), ToQt(caption));
     auto* state = new QStandardItem(RowStateText(rsConverting));
     state->setTextAlignment(Qt::AlignCenter);
     FProgressRows->appendRow({name, state});
@@ -256,7 +263,7 @@ int TMainForm::AddProgressRow(const std::string& caption) {
 void TMainForm::SetProgressRowState(int row, TRowState state) {
     if (row < 0 || row >= FProgressRows->rowCount())
         return;
-    FProgressRows->item(row, 0)->setIcon(style()->standardIcon(RowStatePicture(state)));
+    FProgressRows->item(row, 0)->setIcon(RowStatePicture(state));
     FProgressRows->item(row, 1)->setText(RowStateText(state));
 }
 

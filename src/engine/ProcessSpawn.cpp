@@ -61,8 +61,8 @@ private:
     sigset_t FPrevious;
 };
 
-// The forked child, up to exec. Async-signal-safe calls only: other threads of the parent may
-// have held locks at the fork.
+// The child, up to exec. System calls only: it shares the parent's memory, and other threads
+// of the parent may hold locks.
 void ResetSignals() {
     struct sigaction standard = {};
     standard.sa_handler = SIG_DFL;
@@ -125,7 +125,10 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
     pid_t pid;
     {
         const TSignalsBlocked blocked;
-        pid = ::fork();
+        // vfork: the child borrows the parent's memory until exec instead of copying its page
+        // tables, which for a program of this size costs more than running a quick converter.
+        // The child makes system calls only, and never returns from ExecChild.
+        pid = ::vfork();
         if (pid == 0)
             ExecChild(Program.c_str(), argv.data(), Input.Read.Get(), Output.Write.Get(),
                       errorReport.Write.Get());

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -103,6 +104,7 @@ private slots:
         for (const QString& name : listed) {
             const QMimeType type = mime.mimeTypeForName(name);
             QVERIFY2(type.isValid(), qPrintable(name + " is unknown to the desktop"));
+            QVERIFY2(!unclaimed.contains(name), qPrintable(name + " is not an e-book"));
             const QStringList suffixes = type.suffixes();
             QVERIFY2(std::any_of(suffixes.begin(), suffixes.end(),
                                  [&](const QString& s) { return supported.contains(s); }),

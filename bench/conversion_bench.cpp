@@ -1,0 +1,165 @@
+// Runs the same conversion commands through the main window and through xargs -P 2, and prints
+// both times and what the program adds.
+//
+//   conversion_bench quick [N]    N commands of a converter that exits at once (default 1000)
+//   conversion_bench calibre [K]  the quick-start books K times over with the real Calibre
+//                                 (default 4), to MOBI
+// QT_QPA_PLATFORM=offscreen without a display.
+#include "BenchDialogs.h"
+#include "app/Branding.h"
+#include "app/UnitMain.h"
+#include "app/globals.h"
+#include "platform/Application.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+struct TSetup {
+    std::string Converter;
+    std::vector<std::string> Sources;
+    std::string Format;
+};
+
+// CPU time of this process itself (not its children), in seconds.
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The same commands, two at a time, by xargs: a list of source and output pairs.
+double XargsSeconds(const TSetup& setup, const std::string& outFolder) {
+    const std::string list = outFolder + "/commands";
+    {
+        std::ofstream out(list, std::ios::binary);
+        for (const std::string& source : setup.Sources) {
+            const std::string name =
+                QFileInfo(QString::fromStdString(source)).completeBaseName().toStdString();
+            out << source << '\0' << outFolder + "/" + name + "." + setup.Format << '\0';
+        }
+    }
+    const std::string command =
+        "xargs -0 -n 2 -P 2 " + Quoted(setup.Converter) + " < " + Quoted(list) + " >/dev/null 2>&1";
+    return Seconds([&] { std::system(command.c_str()); });
+}
+
+double WindowSeconds(TMainForm& main, const TSetup& setup, const std::string& outFolder) {
+    main.findChild<QLineEdit*>("OutEdit")->setText(QString::fromStdString(outFolder));
+    auto* formats = main.findChild<QComboBox*>("FormatList");
+    formats->setCurrentIndex(formats->findText(QString::fromStdString(setup.Format).toUpper()));
+    main.findChild<QComboBox*>("ProcessList")->setCurrentIndex(1);
+    return Seconds([&] {
+        main.findChild<QToolButton*>("StartBtn")->click();
+        // Sleeps in the event loop, as the program does, until the run has closed.
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (main.PanelState() != TPanelState::psConverting)
+                loop.quit();
+        });
+        check.start(5);
+        loop.exec();
+    });
+}
+
+TSetup QuickSetup(const QTemporaryDir& scratch, int count) {
+    TSetup setup{"/bin/true", {}, "mobi"};
+    QDir().mkpath(scratch.filePath("books"));
+    for (int i = 0; i < count; ++i) {
+        const QString path = scratch.filePath(QString("books/book%1.epub").arg(i));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        setup.Sources.push_back(path.toStdString());
+    }
+    return setup;
+}
+
+TSetup CalibreSetup(const QTemporaryDir& scratch, int times) {
+    TSetup setup{"/usr/bin/ebook-convert", {}, "mobi"};
+    const QDir quickStart("/usr/share/calibre/quick_start");
+    QDir().mkpath(scratch.filePath("books"));
+    for (int copy = 0; copy < times; ++copy)
+        for (const QString& name : quickStart.entryList({"*.epub"}, QDir::Files, QDir::Name)) {
+            const QString target = scratch.filePath(QString("books/%1-%2").arg(copy).arg(name));
+            QFile::copy(quickStart.filePath(name), target);
+            setup.Sources.push_back(target.toStdString());
+        }
+    return setup;
+}
+
+// A program folder whose converter is the one measured.
+void MakeProgramFolder(const QTemporaryDir& scratch, const TSetup& setup) {
+    QDir().mkpath(scratch.filePath("app/Calibre"));
+    QFile::link(QString::fromStdString(setup.Converter),
+                scratch.filePath("app/Calibre/ebook-convert"));
+    QFile::link("/bin/true", scratch.filePath("app/Calibre/ebook-viewer"));
+    QDir().mkpath(scratch.filePath("app/Presets"));
+    QFile all(scratch.filePath("app/Presets/All.txt"));
+    all.open(QIODevice::WriteOnly);
+    all.write("MOBI,EPUB");
+    SetProgramFolder(scratch.filePath("app").toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "quick";
+    QTemporaryDir scratch;
+    qputenv("HOME", scratch.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toUtf8());
+    const TSetup setup = mode == "calibre"
+                             ? CalibreSetup(scratch, argc > 2 ? std::atoi(argv[2]) : 4)
+                             : QuickSetup(scratch, argc > 2 ? std::atoi(argv[2]) : 1000);
+    MakeProgramFolder(scratch, setup);
+
+    TBenchDialogs dialogs;
+    const TDialogsOverride useDialogs(dialogs);
+    TMainForm main(TBranding{"Shelfshift", {}});
+    main.show();
+    std::vector<std::string> sources = setup.Sources;
+    main.DragDropDrop(sources);
+
+    QDir().mkpath(scratch.filePath("out-xargs"));
+    const double xargs = XargsSeconds(setup, scratch.filePath("out-xargs").toStdString());
+    const double cpuBefore = OwnCpuSeconds();
+    const double ours = WindowSeconds(main, setup, scratch.filePath("out-window").toStdString());
+    const double cpu = OwnCpuSeconds() - cpuBefore;
+    const double n = static_cast<double>(setup.Sources.size());
+
+    std::printf("commands:        %zu (%s, two at a time)\n", setup.Sources.size(),
+                setup.Converter.c_str());
+    std::printf("main window:     %.3f s\n", ours);
+    std::printf("xargs -P 2:      %.3f s\n", xargs);
+    std::printf("ratio:           %.3f\n", ours / xargs);
+    std::printf("added a command: %.3f ms beyond the 500 ms closing tick\n",
+                (ours - xargs - 0.5) * 1000.0 / n);
+    std::printf("program's own CPU time a command: %.3f ms\n", cpu * 1000.0 / n);
+    return 0;
+}

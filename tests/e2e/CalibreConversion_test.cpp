@@ -1,0 +1,172 @@
+// The quick-start books that Calibre ships, converted through the main window by the real
+// ebook-convert, and each output read back by the real ebook-meta.
+#include "FakeDialogs.h"
+#include "GuiTestMain.h"
+#include "TestProgramFolder.h"
+#include "app/UnitMain.h"
+#include "diagnostics/LogLines.h"
+#include "diagnostics/UnitLogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <memory>
+
+namespace {
+
+const QString QuickStart = "/usr/share/calibre/quick_start";
+const QStringList Formats = {"EPUB", "MOBI", "AZW3", "FB2", "TXT"};
+constexpr int RunTimeout = 600000;
+
+QString CalibreBin() {
+    const QString bin = qEnvironmentVariable("SHELFSHIFT_CALIBRE_BIN_DIR");
+    return bin.isEmpty() ? "/usr/bin" : bin;
+}
+
+// The "Title" field of ebook-meta's report.
+QString MetaTitle(const QString& book) {
+    QProcess meta;
+    meta.start(CalibreBin() + "/ebook-meta", {book});
+    if (!meta.waitForFinished(120000))
+        return {};
+    for (const QString& line : QString::fromUtf8(meta.readAllStandardOutput()).split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed() == "Title")
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+class CalibreConversionTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTestProgramFolder> FFolder;
+    TFakeDialogs FDialogs;
+    std::unique_ptr<TDialogsOverride> FUseDialogs;
+    std::unique_ptr<TMainForm> FMain;
+    std::unique_ptr<TLogForm> FLogs;
+    QTemporaryDir FOut;
+    QStringList FBooks;
+
+    template <typename T> T* Control(const char* name) const { return FMain->findChild<T*>(name); }
+
+    QStringList States() const {
+        const auto* model = Control<QTreeView>("ProgressList")->model();
+        QStringList states;
+        for (int row = 0; row < model->rowCount(); ++row)
+            states << model->index(row, 1).data().toString();
+        return states;
+    }
+
+    // Converts every listed book to format into folder and waits until the run has closed.
+    void Convert(const QString& format, const QString& folder) {
+        Control<QLineEdit>("OutEdit")->setText(folder);
+        auto* formats = Control<QComboBox>("FormatList");
+        formats->setCurrentIndex(formats->findText(format));
+        QCOMPARE(formats->currentText(), format);
+        Control<QToolButton>("StartBtn")->click();
+        QCOMPARE(FMain->PanelState(), TPanelState::psConverting);
+        QTRY_VERIFY_WITH_TIMEOUT(FMain->PanelState() == TPanelState::psNormal, RunTimeout);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(CalibreBin() + "/ebook-convert"), "Calibre is not installed");
+        FFolder = std::make_unique<TTestProgramFolder>();
+        for (const char* tool : {"ebook-convert", "ebook-meta", "ebook-viewer"}) {
+            FFolder->RemoveFile(std::string("Calibre/") + tool);
+            QVERIFY(QFile::link(CalibreBin() + "/" + tool, QString::fromStdString(FFolder->FilePath(
+                                                               std::string("Calibre/") + tool))));
+        }
+        FFolder->WriteFile("Presets/All.txt", Formats.join(',').toUtf8());
+        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
+        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        FLogs = std::make_unique<TLogForm>();
+        FMain->SetLogForm(FLogs.get());
+        FMain->show();
+
+        for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
+            FBooks << QuickStart + "/" + name;
+        QVERIFY(FBooks.size() >= 2);
+        std::vector<std::string> names;
+        for (const QString& book : FBooks)
+            names.push_back(book.toStdString());
+        FMain->DragDropDrop(names);
+        QCOMPARE(FMain->FileCount(), static_cast<int>(FBooks.size()));
+        Control<QComboBox>("ProcessList")->setCurrentIndex(1); // two conversions at a time
+        Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
+    }
+
+    void cleanupTestCase() {
+        FMain.reset();
+        FLogs.reset();
+        FUseDialogs.reset();
+        FFolder.reset();
+    }
+
+    void convertsEveryBook_data() {
+        QTest::addColumn<QString>("format");
+        for (const QString& format : Formats)
+            QTest::newRow(format.toLatin1()) << format;
+    }
+
+    void convertsEveryBook() {
+        QFETCH(QString, format);
+        const QString folder = FOut.filePath(format);
+        Convert(format, folder);
+
+        QCOMPARE(States(), QStringList(QList<QString>(FBooks.size(), "Done")));
+        QVERIFY(FLogs->Lines(lkError).empty());
+        const auto log = FLogs->Lines(lkProgram);
+        QVERIFY(log.size() >= 3 && log[log.size() - 3].ends_with("] Finished converting."));
+        for (const QString& book : FBooks) {
+            const QString output =
+                folder + "/" + QFileInfo(book).completeBaseName() + "." + format.toLower();
+            QVERIFY2(QFile::exists(output), qPrintable(output));
+            const QString sourceTitle = MetaTitle(book);
+            const QString title = MetaTitle(output);
+            QVERIFY(!sourceTitle.isEmpty());
+            // Plain text keeps no metadata: Calibre takes the title from the text's heading.
+            if (format == "TXT")
+                QVERIFY2(title.contains(sourceTitle, Qt::CaseInsensitive), qPrintable(title));
+            else
+                QCOMPARE(title, sourceTitle);
+        }
+    }
+
+    void brokenInputShowsErrorWithCalibresOwnOutput() {
+        QTemporaryDir sources;
+        const QString broken = sources.filePath("broken.epub");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a zip archive");
+        file.close();
+        FDialogs.QueueAnswer(mbYes);
+        Control<QToolButton>("ClearBtn")->click();
+        FMain->DragDropDrop({broken.toStdString()});
+        QCOMPARE(FMain->FileCount(), 1);
+
+        Convert("MOBI", FOut.filePath("broken"));
+        QCOMPARE(States(), QStringList{"Error"});
+        const auto errors = FLogs->Lines(lkError);
+        QVERIFY(errors.size() > 3);
+        QVERIFY(errors[0].starts_with("Process ") && errors[0].ends_with(" error log:"));
+        QCOMPARE(errors[1], std::string("Problematic file is broken.epub"));
+        QVERIFY(std::find(errors.begin(), errors.end(), "ValueError: Not a ZIP file") !=
+                errors.end());
+        QVERIFY(!QFile::exists(FOut.filePath("broken/broken.mobi")));
+    }
+};
+
+SHELFSHIFT_GUI_TEST_MAIN(CalibreConversionTest)
+#include "CalibreConversion_test.moc"
