@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,7 @@ private:
     void EndIntake();
     void TakeNextDrop();
     std::string StartFolder() const;
+    std::optional<std::string> PickFolder();
     void LoadPresets();
     void FillFormatList(int device);
     void RestoreSelections(const struct TSettings& settings);

@@ -104,24 +104,25 @@ void TMainForm::A1Click() {
     RunIntake([&] { FIntake.AddFiles(paths, FLastDir); });
 }
 
-void TMainForm::A2Click() {
+// The folder picker starts in the folder of the last intake while it exists, else where it was
+// left the time before.
+std::optional<std::string> TMainForm::PickFolder() {
     if (IsExistingFolder(FLastDir))
         FOpenFolderDirectory = FLastDir;
-    const auto folder = Dialogs().GetExistingDirectory(FOpenFolderDirectory);
-    if (!folder)
-        return;
-    FOpenFolderDirectory = *folder;
-    RunIntake([&] { FIntake.ScanFolder(*folder, FLastDir); });
+    auto folder = Dialogs().GetExistingDirectory(FOpenFolderDirectory);
+    if (folder)
+        FOpenFolderDirectory = *folder;
+    return folder;
+}
+
+void TMainForm::A2Click() {
+    if (const auto folder = PickFolder())
+        RunIntake([&] { FIntake.ScanFolder(*folder, FLastDir); });
 }
 
 void TMainForm::A3Click() {
-    if (IsExistingFolder(FLastDir))
-        FOpenFolderDirectory = FLastDir;
-    const auto folder = Dialogs().GetExistingDirectory(FOpenFolderDirectory);
-    if (!folder)
-        return;
-    FOpenFolderDirectory = *folder;
-    RunIntake([&] { FIntake.SearchTree(*folder, FLastDir); });
+    if (const auto folder = PickFolder())
+        RunIntake([&] { FIntake.SearchTree(*folder, FLastDir); });
 }
 
 void TMainForm::AbortAddBtnClick() {
