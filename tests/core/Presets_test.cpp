@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "profiles/Presets.h"
 
 #include <algorithm>
@@ -287,12 +288,13 @@ TEST_F(PresetsFolder, FileThatCannotBeOpenedThrowsWithPathAndSystemText) {
 }
 
 TEST_F(PresetsFolder, AllFormatsFileWithoutReadPermissionThrows) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
+    FDir.OpenToEveryone();
     const fs::path path = Write("All.txt", "EPUB\n");
     fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(ErrorOf([&] { ReadPresets(Folder(), 0, "All"); }),
-              "Cannot open file \"" + path.string() + "\". " + std::strerror(EACCES));
+    const std::string expected =
+        "Cannot open file \"" + path.string() + "\". " + std::strerror(EACCES);
+    EXPECT_TRUE(HoldsAsUnprivilegedUser(
+        [&] { return ErrorOf([&] { ReadPresets(Folder(), 0, "All"); }) == expected; }));
 }
 
 // --- The presets that ship with the program ---------------------------------------------------

@@ -1,10 +1,10 @@
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "sources/SourceFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,20 +50,9 @@ std::string CheckMessage(const std::string& path) {
 
 TEST(SourceFile, UnopenableFileThrowsWithPathAndReason) {
     TTempDir dir;
+    dir.OpenToEveryone();
     const auto book = dir.WriteFile("locked.epub", "x");
     fs::permissions(book, fs::perms::none);
-    fs::permissions(dir.Path(), fs::perms::all);
     const std::string expected = "Cannot open file \"" + book.string() + "\". Permission denied";
-    if (geteuid() != 0) {
-        EXPECT_EQ(CheckMessage(book.string()), expected);
-        return;
-    }
-    // Permissions do not stop root: check as an unprivileged user in a child process.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(setuid(65534) == 0 && CheckMessage(book.string()) == expected ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(HoldsAsUnprivilegedUser([&] { return CheckMessage(book.string()) == expected; }));
 }

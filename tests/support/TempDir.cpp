@@ -27,3 +27,7 @@ std::filesystem::path TTempDir::WriteFile(const std::string& relative,
         throw std::runtime_error("cannot write " + path.string());
     return path;
 }
+
+void TTempDir::OpenToEveryone() const {
+    std::filesystem::permissions(FPath, std::filesystem::perms::all);
+}

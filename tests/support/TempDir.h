@@ -12,6 +12,8 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
+    // Lets every user into the folder, for checks made as another user.
+    void OpenToEveryone() const;
     // Writes bytes to a file below the folder (parents created) and returns its full path.
     std::filesystem::path WriteFile(const std::string& relative, const std::string& bytes) const;
 
