@@ -2,8 +2,7 @@
 
 TFileInfo::TFileInfo(std::string FileName, std::string MetaToolPath,
                      TMainThreadDispatcher& Dispatcher)
-    : FProcess(Dispatcher), FFileName(std::move(FileName)),
-      FMetaToolPath(std::move(MetaToolPath)) {
+    : FProcess(Dispatcher), FFileName(std::move(FileName)), FMetaToolPath(std::move(MetaToolPath)) {
     // The lines are read from the console output once the tool has ended.
     FProcess.OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
 }

@@ -228,7 +228,8 @@ void TMainForm::PosTimerTimer() {
 void TMainForm::StopBtnClick() {
     if (Dialogs().ShowMessageBox(
             {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) !=
-        mbYes)
+            mbYes ||
+        FPanelState != TPanelState::psConverting) // the run may have ended while asking
         return;
     StopWorkers();
     CloseRun(Texts::Stopped);

@@ -43,8 +43,8 @@ void TMainForm::UpdateThreadExecute() {
 void TMainForm::UpdateCheckerDoneStream(const std::string& body) {
     if (!AnnouncesNewRelease(body))
         return;
-    const TMessage question{NewVersionQuestion, QuestionCaption, TMsgIcon::miQuestion, {},
-                            mbYes | mbNo};
+    const TMessage question{
+        NewVersionQuestion, QuestionCaption, TMsgIcon::miQuestion, {}, mbYes | mbNo};
     if (Dialogs().ShowMessageBox(question) == mbYes)
         Launcher().OpenUrl(GlobalVars.HelpHomePageLink);
 }

@@ -18,6 +18,7 @@ enum TGrabberStatus { gsStopped, gsConnecting, gsGrabbing, gsStopping };
 class TUpdateChecker : public QObject {
     Q_OBJECT
 public:
+    // Sent as the user agent of the request.
     static constexpr const char* Agent = "JEDI-VCL";
 
     explicit TUpdateChecker(QObject* parent = nullptr);

@@ -116,13 +116,13 @@ TEST_F(PlannerTest, ParentFolderOption) {
     EXPECT_EQ(TConversionPlanner::ParentFolderPart(Dir.Path().string() + "/gone/x.epub", true), "");
 }
 
-struct NameCase {
+struct OutputNameCase {
     const char* Source;
     const char* Format;
     const char* Output;
 };
 
-class OutputNameTable : public PlannerTest, public ::testing::WithParamInterface<NameCase> {};
+class OutputNameTable : public PlannerTest, public ::testing::WithParamInterface<OutputNameCase> {};
 
 TEST_P(OutputNameTable, ReplacesTheLastExtension) {
     const TPlanned p = Plan(Options(GetParam().Format), {{Book(GetParam().Source)}});
@@ -130,11 +130,11 @@ TEST_P(OutputNameTable, ReplacesTheLastExtension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutputNameTable,
-                         ::testing::Values(NameCase{"a.b.epub", "MOBI", "a.b.mobi"},
-                                           NameCase{"noext", "EPUB", "noext.epub"},
-                                           NameCase{"x.EPUB", "AZW3", "x.azw3"},
-                                           NameCase{"y.pdf", " FB2", "y.fb2"},
-                                           NameCase{"dir.x/z", "TXT", "z.txt"}));
+                         ::testing::Values(OutputNameCase{"a.b.epub", "MOBI", "a.b.mobi"},
+                                           OutputNameCase{"noext", "EPUB", "noext.epub"},
+                                           OutputNameCase{"x.EPUB", "AZW3", "x.azw3"},
+                                           OutputNameCase{"y.pdf", " FB2", "y.fb2"},
+                                           OutputNameCase{"dir.x/z", "TXT", "z.txt"}));
 
 TEST_F(PlannerTest, MissingFilesMakeNoCommand) {
     const std::string gone = Dir.Path().string() + "/gone.epub";

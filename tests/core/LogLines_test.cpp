@@ -2,29 +2,29 @@
 
 #include <gtest/gtest.h>
 
-struct LineCase {
+struct LogLineCase {
     const char* Name;
     TLogKind Kind;
     const char* Text;
     const char* Line;
 };
 
-class LogLineTable : public ::testing::TestWithParam<LineCase> {};
+class LogLineTable : public ::testing::TestWithParam<LogLineCase> {};
 
 TEST_P(LogLineTable, Forms) {
     EXPECT_EQ(LogLine(GetParam().Kind, "12/12/26 16:42:01", GetParam().Text), GetParam().Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LogLineTable,
-                         ::testing::Values(LineCase{"Program", lkProgram, "Finished converting.",
+                         ::testing::Values(LogLineCase{"Program", lkProgram, "Finished converting.",
                                                     "[12/12/26 16:42:01] Finished converting."},
-                                           LineCase{"FileAdd", lkFileAdd, "Unable to add /x",
+                                           LogLineCase{"FileAdd", lkFileAdd, "Unable to add /x",
                                                     "[12/12/26 16:42:01] Unable to add /x"},
-                                           LineCase{"Error", lkError, "e", "[12/12/26 16:42:01] e"},
-                                           LineCase{"CommandUnstamped", lkCommand,
+                                           LogLineCase{"Error", lkError, "e", "[12/12/26 16:42:01] e"},
+                                           LogLineCase{"CommandUnstamped", lkCommand,
                                                     "Process 1 commands:", "Process 1 commands:"},
-                                           LineCase{"EmptyProgram", lkProgram, "", ""},
-                                           LineCase{"EmptyCommand", lkCommand, "", ""}),
+                                           LogLineCase{"EmptyProgram", lkProgram, "", ""},
+                                           LogLineCase{"EmptyCommand", lkCommand, "", ""}),
                          [](const auto& info) { return info.param.Name; });
 
 TEST(LogLines, OnlyFourKinds) {

@@ -41,12 +41,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(main.PanelState() == TPanelState::psNormal, 20000);
 
         QVERIFY(dock.WaitForUpdates(6));
-        QCOMPARE(dock.ProgressShown(), (QList<TProgressShown>{{0.0, true},
-                                                              {0.25, true},
-                                                              {0.5, true},
-                                                              {0.75, true},
-                                                              {1.0, true},
-                                                              {0.0, true}}));
+        QCOMPARE(
+            dock.ProgressShown(),
+            (QList<TProgressShown>{
+                {0.0, true}, {0.25, true}, {0.5, true}, {0.75, true}, {1.0, true}, {0.0, true}}));
     }
 };
 
