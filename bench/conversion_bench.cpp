@@ -52,8 +52,9 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-// The same commands, two at a time, by xargs: a list of source and output pairs.
-double XargsSeconds(const TSetup& setup, const std::string& outFolder) {
+// The same commands, two at a time, by xargs: a list of source and output pairs. prefix runs
+// xargs, and so its children, in another scheduling class.
+double XargsSeconds(const TSetup& setup, const std::string& outFolder, const std::string& prefix) {
     const std::string list = outFolder + "/commands";
     {
         std::ofstream out(list, std::ios::binary);
@@ -63,8 +64,8 @@ double XargsSeconds(const TSetup& setup, const std::string& outFolder) {
             out << source << '\0' << outFolder + "/" + name + "." + setup.Format << '\0';
         }
     }
-    const std::string command =
-        "xargs -0 -n 2 -P 2 " + Quoted(setup.Converter) + " < " + Quoted(list) + " >/dev/null 2>&1";
+    const std::string command = prefix + "xargs -0 -n 2 -P 2 " + Quoted(setup.Converter) + " < " +
+                                Quoted(list) + " >/dev/null 2>&1";
     return Seconds([&] { std::system(command.c_str()); });
 }
 
@@ -147,7 +148,10 @@ int main(int argc, char** argv) {
     main.DragDropDrop(sources);
 
     QDir().mkpath(scratch.filePath("out-xargs"));
-    const double xargs = XargsSeconds(setup, scratch.filePath("out-xargs").toStdString());
+    const double xargs = XargsSeconds(setup, scratch.filePath("out-xargs").toStdString(), "");
+    // The program runs its converters in the idle class: the like-for-like reference.
+    const double xargsIdle =
+        XargsSeconds(setup, scratch.filePath("out-xargs").toStdString(), "chrt --idle 0 ");
     const double cpuBefore = OwnCpuSeconds();
     const double ours = WindowSeconds(main, setup, scratch.filePath("out-window").toStdString());
     const double cpu = OwnCpuSeconds() - cpuBefore;
@@ -156,10 +160,12 @@ int main(int argc, char** argv) {
     std::printf("commands:        %zu (%s, two at a time)\n", setup.Sources.size(),
                 setup.Converter.c_str());
     std::printf("main window:     %.3f s\n", ours);
-    std::printf("xargs -P 2:      %.3f s\n", xargs);
-    std::printf("ratio:           %.3f\n", ours / xargs);
-    std::printf("added a command: %.3f ms beyond the 500 ms closing tick\n",
-                (ours - xargs - 0.5) * 1000.0 / n);
+    std::printf("xargs -P 2:      %.3f s (idle class as the program's children: %.3f s)\n", xargs,
+                xargsIdle);
+    std::printf("ratio:           %.3f (against the idle class: %.3f)\n", ours / xargs,
+                ours / xargsIdle);
+    std::printf("added a command: %.3f ms beyond the 500 ms closing tick (idle class: %.3f ms)\n",
+                (ours - xargs - 0.5) * 1000.0 / n, (ours - xargsIdle - 0.5) * 1000.0 / n);
     std::printf("program's own CPU time a command: %.3f ms\n", cpu * 1000.0 / n);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "SettingsFolder.h"
 #include "diagnostics/UnitLogs.h"
 #include "engine/CalibreTools.h"
+#include "engine/ProgressRowsModel.h"
 #include "engine/TEncoder.h"
 #include "globals.h"
 #include "platform/Dialogs.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -36,20 +36,9 @@ constexpr int PosTimerInterval = 500;
 
 // The texts of this window that are not part of its layout file.
 namespace Texts {
-constexpr const char* FileName = "File Name";
-constexpr const char* State = "State";
 constexpr const char* MissingComponent = "Cannot find a component.";
 constexpr const char* FatalError = "Fatal Error";
 } // namespace Texts
-
-// A header-only model; the rows come with the source list and the progress rows.
-QStandardItemModel* HeaderModel(const QStringList& titles, QObject* parent) {
-    auto* model = new QStandardItemModel(0, static_cast<int>(titles.size()), parent);
-    model->setHorizontalHeaderLabels(titles);
-    for (int column = 1; column < titles.size(); ++column)
-        model->setHeaderData(column, Qt::Horizontal, Qt::AlignCenter, Qt::TextAlignmentRole);
-    return model;
-}
 
 void SetFixedColumns(QHeaderView* header) {
     header->setStretchLastSection(false);
@@ -112,7 +101,7 @@ void TMainForm::SetUpLists() {
     ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
-    FProgressRows = HeaderModel({Texts::FileName, Texts::State}, this);
+    FProgressRows = new TProgressRowsModel(TProgressRowsModel::StatePictures(style()), this);
     ui->ProgressList->setModel(FProgressRows);
     SetFixedColumns(ui->ProgressList->header());
     // The name columns follow the list's visible width, which settles only once the list

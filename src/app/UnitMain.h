@@ -6,7 +6,6 @@
 #include "platform/QtDispatcher.h"
 #include "sources/Intake.h"
 
-#include <QIcon>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -17,12 +16,12 @@
 #include <vector>
 
 class QMenu;
-class QStandardItemModel;
 class QTimer;
 class TAboutForm;
 class TEncoder;
 class TFileInfoForm;
 class TLogForm;
+class TProgressRowsModel;
 class TSourceListModel;
 class TUpdateChecker;
 
@@ -166,7 +165,6 @@ private:
     void CloseRun(const std::string& reason);
     int ParallelCount() const;
     int AddProgressRow(const std::string& caption) override;
-    const QIcon& RowStatePicture(TRowState state);
     void SetProgressRowState(int row, TRowState state) override;
     std::string OutputFolder() const override;
 
@@ -190,9 +188,9 @@ private:
     std::string FReaderPath;
     std::array<std::unique_ptr<TEncoder>, 16> FProcesses;
     TSourceListModel* FFiles = nullptr;
-    QStandardItemModel* FProgressRows = nullptr;
+    TProgressRowsModel* FProgressRows = nullptr;
+    bool FScrollPending = false;
     int FTotalCMDCount = 0;
-    std::array<QIcon, 4> FRowPictures;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;

@@ -1,5 +1,6 @@
 // The main window's conversion run: planning, the workers' progress, and its end or stop.
 #include "ConversionPlanner.h"
+#include "ProgressRowsModel.h"
 #include "ProgressText.h"
 #include "TEncoder.h"
 #include "app/UnitMain.h"
@@ -14,8 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardItemModel>
-#include <QStyle>
+#include <QTimer>
 #include <thread>
 
 namespace {
@@ -36,34 +36,6 @@ constexpr const char* Stopped = "Stopped by user.";
 } // namespace Texts
 
 constexpr std::uint64_t EmptyTaskbarMaximum = 2147483647;
-
-const char* RowStateText(TRowState state) {
-    switch (state) {
-    case rsConverting:
-        return "Converting";
-    case rsDone:
-        return "Done";
-    case rsError:
-        return "Error";
-    case rsStopped:
-        return "Stopped";
-    }
-    return "";
-}
-
-QStyle::StandardPixmap RowStatePixmap(TRowState state) {
-    switch (state) {
-    case rsConverting:
-        return QStyle::SP_BrowserReload;
-    case rsDone:
-        return QStyle::SP_DialogApplyButton;
-    case rsError:
-        return QStyle::SP_MessageBoxCritical;
-    case rsStopped:
-        return QStyle::SP_BrowserStop;
-    }
-    return QStyle::SP_CustomBase;
-}
 
 unsigned ProcessorCount() {
     return std::max(1u, std::thread::hardware_concurrency());
@@ -148,7 +120,7 @@ void TMainForm::ResetRun() {
     for (const auto& worker : FProcesses)
         worker->ResetValues();
     FTotalCMDCount = 0;
-    FProgressRows->removeRows(0, FProgressRows->rowCount());
+    FProgressRows->Clear();
     ui->ProgressBar->setValue(0);
     if (FLogForm) {
         FLogForm->ClearLog(lkCommand);
@@ -244,28 +216,21 @@ void TMainForm::CloseRun(const std::string& reason) {
     setWindowTitle(ToQt(FTitle));
 }
 
-// The state pictures are drawn once: a run may add thousands of rows.
-const QIcon& TMainForm::RowStatePicture(TRowState state) {
-    QIcon& picture = FRowPictures[static_cast<std::size_t>(state)];
-    if (picture.isNull())
-        picture = style()->standardIcon(RowStatePixmap(state));
-    return picture;
-}
-
+// Rows come fast in a quick run: the list scrolls once per pass of the event loop.
 int TMainForm::AddProgressRow(const std::string& caption) {
-    auto* name = new QStandardItem(RowStatePicture(rsConverting), ToQt(caption));
-    auto* state = new QStandardItem(RowStateText(rsConverting));
-    state->setTextAlignment(Qt::AlignCenter);
-    FProgressRows->appendRow({name, state});
-    ui->ProgressList->scrollTo(name->index());
-    return FProgressRows->rowCount() - 1;
+    const int row = FProgressRows->Append(ToQt(caption));
+    if (!FScrollPending) {
+        FScrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FScrollPending = false;
+            ui->ProgressList->scrollToBottom();
+        });
+    }
+    return row;
 }
 
 void TMainForm::SetProgressRowState(int row, TRowState state) {
-    if (row < 0 || row >= FProgressRows->rowCount())
-        return;
-    FProgressRows->item(row, 0)->setIcon(RowStatePicture(state));
-    FProgressRows->item(row, 1)->setText(RowStateText(state));
+    FProgressRows->SetState(row, state);
 }
 
 std::string TMainForm::OutputFolder() const {

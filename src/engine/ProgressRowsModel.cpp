@@ -1,0 +1,83 @@
+#include "ProgressRowsModel.h"
+
+#include <QStyle>
+
+namespace {
+enum TColumn { clName, clState, clCount };
+}
+
+TProgressRowsModel::TProgressRowsModel(std::array<QIcon, 4> pictures, QObject* parent)
+    : QAbstractTableModel(parent), FPictures(std::move(pictures)) {}
+
+std::array<QIcon, 4> TProgressRowsModel::StatePictures(const QStyle* style) {
+    return {style->standardIcon(QStyle::SP_BrowserReload),
+            style->standardIcon(QStyle::SP_DialogApplyButton),
+            style->standardIcon(QStyle::SP_MessageBoxCritical),
+            style->standardIcon(QStyle::SP_BrowserStop)};
+}
+
+int TProgressRowsModel::Append(const QString& caption) {
+    const int row = static_cast<int>(FRows.size());
+    beginInsertRows({}, row, row);
+    FRows.push_back({caption, rsConverting});
+    endInsertRows();
+    return row;
+}
+
+void TProgressRowsModel::SetState(int row, TRowState state) {
+    if (row < 0 || row >= rowCount())
+        return;
+    FRows[static_cast<std::size_t>(row)].State = state;
+    emit dataChanged(index(row, clName), index(row, clState));
+}
+
+void TProgressRowsModel::Clear() {
+    beginResetModel();
+    FRows.clear();
+    endResetModel();
+}
+
+int TProgressRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TProgressRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : clCount;
+}
+
+QVariant TProgressRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TRow& row = FRows[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole)
+        return index.column() == clName ? row.Caption : StateText(row.State);
+    if (role == Qt::DecorationRole && index.column() == clName)
+        return FPictures[static_cast<std::size_t>(row.State)];
+    if (role == Qt::TextAlignmentRole)
+        return int(index.column() == clName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    return {};
+}
+
+QVariant TProgressRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(section == clName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    if (role == Qt::DisplayRole)
+        return section == clName ? QString("File Name") : QString("State");
+    return {};
+}
+
+QString TProgressRowsModel::StateText(TRowState state) {
+    switch (state) {
+    case rsConverting:
+        return "Converting";
+    case rsDone:
+        return "Done";
+    case rsError:
+        return "Error";
+    case rsStopped:
+        return "Stopped";
+    }
+    return {};
+}
