@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,13 @@ double OwnCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+constexpr int Rounds = 3;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double Seconds(const std::function<void()>& work) {
@@ -148,24 +156,28 @@ int main(int argc, char** argv) {
     main.DragDropDrop(sources);
 
     QDir().mkpath(scratch.filePath("out-xargs"));
-    const double xargs = XargsSeconds(setup, scratch.filePath("out-xargs").toStdString(), "");
-    // The program runs its converters in the idle class: the like-for-like reference.
-    const double xargsIdle =
-        XargsSeconds(setup, scratch.filePath("out-xargs").toStdString(), "chrt --idle 0 ");
-    const double cpuBefore = OwnCpuSeconds();
-    const double ours = WindowSeconds(main, setup, scratch.filePath("out-window").toStdString());
-    const double cpu = OwnCpuSeconds() - cpuBefore;
+    const std::string xargsOut = scratch.filePath("out-xargs").toStdString();
+    const std::string windowOut = scratch.filePath("out-window").toStdString();
     const double n = static_cast<double>(setup.Sources.size());
-
-    std::printf("commands:        %zu (%s, two at a time)\n", setup.Sources.size(),
-                setup.Converter.c_str());
-    std::printf("main window:     %.3f s\n", ours);
-    std::printf("xargs -P 2:      %.3f s (idle class as the program's children: %.3f s)\n", xargs,
-                xargsIdle);
-    std::printf("ratio:           %.3f (against the idle class: %.3f)\n", ours / xargs,
-                ours / xargsIdle);
-    std::printf("added a command: %.3f ms beyond the 500 ms closing tick (idle class: %.3f ms)\n",
-                (ours - xargs - 0.5) * 1000.0 / n, (ours - xargsIdle - 0.5) * 1000.0 / n);
-    std::printf("program's own CPU time a command: %.3f ms\n", cpu * 1000.0 / n);
+    std::printf("commands: %zu (%s, two at a time), %d rounds, each in turn\n",
+                setup.Sources.size(), setup.Converter.c_str(), Rounds);
+    std::vector<double> ratios, idleRatios, added, cpuPerCommand;
+    for (int round = 1; round <= Rounds; ++round) {
+        const double xargs = XargsSeconds(setup, xargsOut, "");
+        // The program runs its converters in the idle class: the like-for-like reference.
+        const double xargsIdle = XargsSeconds(setup, xargsOut, "chrt --idle 0 ");
+        const double cpuBefore = OwnCpuSeconds();
+        const double ours = WindowSeconds(main, setup, windowOut);
+        cpuPerCommand.push_back((OwnCpuSeconds() - cpuBefore) * 1000.0 / n);
+        ratios.push_back(ours / xargs);
+        idleRatios.push_back(ours / xargsIdle);
+        added.push_back((ours - xargs - 0.5) * 1000.0 / n);
+        std::printf("round %d: main window %.3f s, xargs -P 2 %.3f s, in the idle class %.3f s\n",
+                    round, ours, xargs, xargsIdle);
+    }
+    std::printf("median ratio:           %.3f (against the idle class: %.3f)\n", Median(ratios),
+                Median(idleRatios));
+    std::printf("median added a command: %.3f ms beyond the 500 ms closing tick\n", Median(added));
+    std::printf("median own CPU a command: %.3f ms\n", Median(cpuPerCommand));
     return 0;
 }

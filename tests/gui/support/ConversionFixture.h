@@ -1,0 +1,136 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "TestProgramFolder.h"
+#include "app/UnitMain.h"
+#include "diagnostics/UnitLogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Scripts in place of ebook-convert, for what a real converter cannot do on demand: fail or
+// crash with chosen output, wait until the test lets it go, start processes of its own, and
+// tell exactly which arguments it was given. Every script first records its arguments in the
+// record folder as argv.<its pid>, one argument per NUL.
+class TFakeConverter {
+public:
+    explicit TFakeConverter(const TTestProgramFolder& folder);
+    // Kills whatever the scripts left running, so that a failed test leaves nothing behind.
+    ~TFakeConverter();
+    TFakeConverter(const TFakeConverter&) = delete;
+    TFakeConverter& operator=(const TFakeConverter&) = delete;
+
+    // Replaces the converter by a script that records its arguments, then runs body with /bin/sh.
+    // In body, $1 is the source, $2 the output and $REC the record folder.
+    void Install(const std::string& body);
+
+    // Pieces of bodies.
+    // Waits until the test releases the scripts; meanwhile the script counts as waiting.
+    static std::string WaitForRelease();
+    // Starts a process of its own in the background, records its pid, then waits for everything
+    // it started. With escape, the process leaves the script's process group and session.
+    static std::string StartHelperAndWait(bool escape = false);
+    // Writes the source's path into the output file.
+    static std::string WriteOutput();
+
+    // The arguments of every conversion started so far, sorted.
+    std::vector<std::vector<std::string>> Invocations() const;
+    // The scripts started so far, and the processes they started.
+    std::vector<pid_t> Scripts() const;
+    std::vector<pid_t> Helpers() const;
+    // The scripts now waiting for release.
+    std::vector<pid_t> Waiting() const;
+    // Lets every script that waits, or will wait, go on.
+    void ReleaseAll();
+
+private:
+    std::vector<pid_t> PidsOf(const QString& prefix) const;
+
+    std::string FConverter;
+    QTemporaryDir FRecord;
+};
+
+// Whether the process runs (a zombie waiting to be reaped counts as ended).
+bool Alive(pid_t pid);
+
+// A main window with its log window over a test program folder with a fake converter, a folder
+// tree for source files, and dialogs that show nothing. The output folder is "out" in the tree;
+// the formats on offer are EPUB, MOBI, PDF, TXT and TXTZ.
+class TConversionFixture {
+public:
+    // How long a child process may take to do something: the children run in the idle
+    // scheduling class, and a busy machine can hold them back for a while.
+    static constexpr int ChildTimeout = 20000;
+    static constexpr const char* Title = TTestProgramFolder::DefaultTitle;
+
+    TConversionFixture();
+    ~TConversionFixture();
+    TConversionFixture(const TConversionFixture&) = delete;
+    TConversionFixture& operator=(const TConversionFixture&) = delete;
+
+    TMainForm& Main() { return *FMain; }
+    TFakeDialogs& Dialogs() { return FDialogs; }
+    TFakeConverter& Converter() { return *FConverter; }
+
+    // Writes a source file of the tree (non-empty, so that intake takes it); returns its path.
+    std::string Make(const std::string& relative);
+    std::string At(const std::string& relative) const;
+    std::string Out(const std::string& relative) const { return At("out/" + relative); }
+
+    // Adds files as a drop does, or through the open dialog, which keeps duplicates.
+    void Drop(const std::vector<std::string>& paths);
+    void AddThroughDialog(const std::vector<std::string>& paths);
+    void SetChecked(int row, bool checked);
+
+    // The choices of the normal panel. A parallel count of 0 selects no entry.
+    void SetFormat(const QString& format);
+    void SetParallel(int count);
+    void SetParentFolder(bool on);
+    void SetSkipSameFormat(bool on);
+    void SetOutputFolder(const std::string& folder);
+
+    void ClickStart();
+    // Presses Stop and answers the question with answer.
+    void ClickStop(TMsgButton answer);
+
+    // The program log without time stamps; lines from index from on.
+    std::vector<std::string> ProgramLog(std::size_t from = 0) const;
+    std::vector<std::string> Log(TLogKind kind) const { return FLogs->Lines(kind); }
+    // The progress rows as "caption|state".
+    std::vector<std::string> ProgressRows() const;
+    QString Label() const;
+    QString Caption() const { return FMain->windowTitle(); }
+    bool ConvertPanelShown() const;
+    QTimer& PosTimer() const;
+    // Whether the run is open: the converting panel shows.
+    bool Converting() const { return FMain->PanelState() == TPanelState::psConverting; }
+    bool WorkersIdle() const;
+
+private:
+    std::unique_ptr<TTestProgramFolder> FFolder;
+    TFakeDialogs FDialogs;
+    std::unique_ptr<TDialogsOverride> FUseDialogs;
+    std::unique_ptr<TFakeConverter> FConverter;
+    std::unique_ptr<TLogForm> FLogs;
+    std::unique_ptr<TMainForm> FMain;
+    QTemporaryDir FTree;
+};
+
+// The lines, sorted, for comparing sets of lines.
+std::vector<std::string> Sorted(std::vector<std::string> lines);
+
+// A command as the command log lists it: three blanks, then the command line, whose arguments
+// each follow a blank, in double quotes.
+std::string CommandLogLine(const std::string& source, const std::string& output);
+
+// Lines and argument lists as a failed comparison shows them.
+namespace QTest {
+template <> char* toString(const std::vector<std::string>& lines);
+template <> char* toString(const std::vector<std::vector<std::string>>& lists);
+} // namespace QTest
