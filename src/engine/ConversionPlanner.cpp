@@ -99,8 +99,8 @@ std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) cons
 std::string TConversionPlanner::ParentFolderPart(const std::string& fileName, bool option) {
     if (!option || !IsFile(fileName))
         return {};
-    const std::string folder = FolderOf(fileName);
-    const std::string_view last = FileNameOf(WithoutTrailingSlash(folder));
+    const std::string folder = WithoutTrailingSlash(FolderOf(fileName));
+    const std::string_view last = FileNameOf(folder);
     if (last.empty() || folder == "/")
         return {};
     return std::string(last) + "/";
