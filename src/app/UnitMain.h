@@ -21,6 +21,7 @@ class TAboutForm;
 class TEncoder;
 class TFileInfoForm;
 class TLogForm;
+class TPaintThrottle;
 class TProgressRowsModel;
 class TSourceListModel;
 class TUpdateChecker;
@@ -190,6 +191,7 @@ private:
     TSourceListModel* FFiles = nullptr;
     TProgressRowsModel* FProgressRows = nullptr;
     bool FScrollPending = false;
+    TPaintThrottle* FConvertPaint = nullptr;
     int FTotalCMDCount = 0;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;

@@ -7,6 +7,7 @@
 #include "diagnostics/UnitLogs.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
+#include "platform/PaintThrottle.h"
 #include "platform/QtText.h"
 #include "platform/TaskbarProgress.h"
 #include "profiles/SettingsStore.h"
@@ -43,7 +44,11 @@ unsigned ProcessorCount() {
 
 } // namespace
 
+// About 25 pictures a second are all a run needs to look live.
+constexpr int ConvertPanelPaintInterval = 40;
+
 void TMainForm::CreateWorkers() {
+    FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);
     TEncoderHost& host = *this;
     for (std::size_t i = 0; i < FProcesses.size(); ++i) {
         FProcesses[i] = std::make_unique<TEncoder>(host, FDispatcher);
@@ -177,6 +182,7 @@ void TMainForm::OpenRun(int parallel) {
     SetTaskbarState(this, tbsNormal);
     setWindowTitle(ToQt(StartCaption(FTitle)));
     SetPanelState(TPanelState::psConverting);
+    FConvertPaint->Start();
 }
 
 void TMainForm::UpdateProgress() {
@@ -208,6 +214,7 @@ void TMainForm::StopBtnClick() {
 }
 
 void TMainForm::CloseRun(const std::string& reason) {
+    FConvertPaint->Stop();
     SetPanelState(TPanelState::psNormal);
     SetTaskbarValue(this, 0, EmptyTaskbarMaximum);
     AddToLog(0, reason);

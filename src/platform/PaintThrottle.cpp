@@ -1,0 +1,24 @@
+#include "PaintThrottle.h"
+
+#include <QWidget>
+
+TPaintThrottle::TPaintThrottle(QWidget* widget, int intervalMs) : QObject(widget), FWidget(widget) {
+    FTimer.setInterval(intervalMs);
+    connect(&FTimer, &QTimer::timeout, this, &TPaintThrottle::PaintNow);
+}
+
+void TPaintThrottle::Start() {
+    FWidget->setUpdatesEnabled(false);
+    FTimer.start();
+}
+
+void TPaintThrottle::Stop() {
+    FTimer.stop();
+    FWidget->setUpdatesEnabled(true);
+}
+
+void TPaintThrottle::PaintNow() {
+    FWidget->setUpdatesEnabled(true);
+    FWidget->repaint();
+    FWidget->setUpdatesEnabled(false);
+}
