@@ -188,6 +188,7 @@ void TMainForm::OpenRun(int parallel) {
 void TMainForm::UpdateProgress() {
     ui->ProgressBar->setValue(std::min(ui->ProgressBar->value() + 1, ui->ProgressBar->maximum()));
     const int position = ui->ProgressBar->value();
+    FConvertPaint->MarkChanged();
     ui->ProgressLabel->setText(ToQt(ProgressLabelText(position, FTotalCMDCount)));
     SetTaskbarValue(this, static_cast<std::uint64_t>(position),
                     static_cast<std::uint64_t>(ui->ProgressBar->maximum()));
@@ -226,6 +227,7 @@ void TMainForm::CloseRun(const std::string& reason) {
 // Rows come fast in a quick run: the list scrolls once per pass of the event loop.
 int TMainForm::AddProgressRow(const std::string& caption) {
     const int row = FProgressRows->Append(ToQt(caption));
+    FConvertPaint->MarkChanged();
     if (!FScrollPending) {
         FScrollPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -238,6 +240,7 @@ int TMainForm::AddProgressRow(const std::string& caption) {
 
 void TMainForm::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
+    FConvertPaint->MarkChanged();
 }
 
 std::string TMainForm::OutputFolder() const {

@@ -18,6 +18,9 @@ void TPaintThrottle::Stop() {
 }
 
 void TPaintThrottle::PaintNow() {
+    if (!FChanged)
+        return;
+    FChanged = false;
     FWidget->setUpdatesEnabled(true);
     FWidget->repaint();
     FWidget->setUpdatesEnabled(false);

@@ -13,6 +13,8 @@ class TPaintThrottle : public QObject {
 public:
     TPaintThrottle(QWidget* widget, int intervalMs);
     void Start();
+    // Something in the widget has changed: it is painted at the next beat.
+    void MarkChanged() { FChanged = true; }
     // Paints once more and lets the widget paint itself again as usual.
     void Stop();
 
@@ -21,4 +23,5 @@ private:
 
     QWidget* FWidget;
     QTimer FTimer;
+    bool FChanged = false;
 };
