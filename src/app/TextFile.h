@@ -17,3 +17,9 @@ std::string ReadTextFile(const std::string& path);
 
 // Removes blanks and control characters (codes 0 to 32) at both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// Equal but for the letter case of A-Z.
+bool SameText(std::string_view a, std::string_view b);
+
+// The path without "/" at its end; "/" itself stays.
+std::string WithoutTrailingSlash(std::string path);

@@ -1,5 +1,7 @@
 #include "globals.h"
 
+#include "TextFile.h"
+
 #include <utility>
 
 TGlobalVars GlobalVars;
@@ -13,7 +15,5 @@ const std::string& ProgramFolder() {
 }
 
 void SetProgramFolder(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    ProgramFolderValue = std::move(folder);
+    ProgramFolderValue = WithoutTrailingSlash(std::move(folder));
 }

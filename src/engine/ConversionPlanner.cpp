@@ -14,12 +14,6 @@ std::string Normal(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }
 
-std::string WithoutTrailingSlash(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

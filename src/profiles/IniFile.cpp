@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::size_t MaxValueLength = 2047;
 
-bool SameText(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = TrimBlanks(line);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']')

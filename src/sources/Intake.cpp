@@ -1,6 +1,7 @@
 #include "Intake.h"
 
 #include "SourceRules.h"
+#include "app/TextFile.h"
 
 #include <dirent.h>
 #include <memory>
@@ -30,12 +31,6 @@ struct TDirCloser {
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 // Sets the target when the scope ends, also when an exception ends it.
