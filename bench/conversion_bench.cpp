@@ -6,10 +6,10 @@
 //                                 (default 4), to MOBI
 // QT_QPA_PLATFORM=offscreen without a display.
 #include "BenchDialogs.h"
-#include "app/Branding.h"
-#include "app/UnitMain.h"
-#include "app/globals.h"
-#include "platform/Application.h"
+#include "core/branding/Branding.h"
+#include "core/branding/globals.h"
+#include "gui/mainform/UnitMain.h"
+#include "gui/platform/Application.h"
 
 #include <QComboBox>
 #include <QDir>

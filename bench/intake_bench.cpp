@@ -3,10 +3,10 @@
 //
 //   intake_bench [TREE_DIR [FILES]]     (QT_QPA_PLATFORM=offscreen without a display)
 #include "BenchDialogs.h"
-#include "app/Branding.h"
-#include "app/UnitMain.h"
-#include "app/globals.h"
-#include "platform/Application.h"
+#include "core/branding/Branding.h"
+#include "core/branding/globals.h"
+#include "gui/mainform/UnitMain.h"
+#include "gui/platform/Application.h"
 
 #include <QAction>
 #include <QDir>

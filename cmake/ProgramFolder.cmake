@@ -4,8 +4,8 @@
 set(SHELFSHIFT_APP_DIR ${CMAKE_BINARY_DIR}/app)
 set(SHELFSHIFT_CALIBRE_BIN_DIR "/usr/bin" CACHE PATH "Folder of the installed Calibre tools")
 
-add_executable(shelfshift ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(shelfshift PRIVATE shelfshift_gui)
+add_executable(shelfshift ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(shelfshift PRIVATE shelfshift_app)
 set_target_properties(shelfshift PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SHELFSHIFT_APP_DIR})
 
 set(_branding_ini ${PROJECT_SOURCE_DIR}/branding/branding.ini)

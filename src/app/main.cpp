@@ -1,7 +1,7 @@
-#include "app/Startup.h"
-#include "app/globals.h"
-#include "platform/Application.h"
-#include "platform/QtText.h"
+#include "Startup.h"
+#include "core/branding/globals.h"
+#include "gui/platform/Application.h"
+#include "gui/platform/QtText.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);

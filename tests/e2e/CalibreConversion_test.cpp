@@ -3,9 +3,9 @@
 #include "FakeDialogs.h"
 #include "GuiTestMain.h"
 #include "TestProgramFolder.h"
-#include "app/UnitMain.h"
-#include "diagnostics/LogLines.h"
-#include "diagnostics/UnitLogs.h"
+#include "core/diagnostics/LogLines.h"
+#include "gui/diagnostics/UnitLogs.h"
+#include "gui/mainform/UnitMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dispatcher.h"
+#include "core/platform/Dispatcher.h"
 
 #include <chrono>
 #include <condition_variable>

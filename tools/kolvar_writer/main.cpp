@@ -1,6 +1,6 @@
 // Writes kolvar.dll: every line of a plain INI file scrambled with the program's key.
-#include "app/TextFile.h"
-#include "app/UtilFuncs.h"
+#include "core/branding/UtilFuncs.h"
+#include "core/util/TextFile.h"
 
 #include <exception>
 #include <fstream>

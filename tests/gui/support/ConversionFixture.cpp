@@ -1,6 +1,6 @@
 #include "ConversionFixture.h"
 
-#include "engine/TEncoder.h"
+#include "core/engine/TEncoder.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "FakeDialogs.h"
 #include "TestProgramFolder.h"
-#include "app/UnitMain.h"
-#include "diagnostics/UnitLogs.h"
+#include "gui/diagnostics/UnitLogs.h"
+#include "gui/mainform/UnitMain.h"
 
 #include <QString>
 #include <QTemporaryDir>

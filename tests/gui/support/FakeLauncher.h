@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UtilFuncs.h"
-#include "platform/Launcher.h"
+#include "core/branding/UtilFuncs.h"
+#include "core/platform/Launcher.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "gui/platform/Application.h"
 
 #include <QTest>
 

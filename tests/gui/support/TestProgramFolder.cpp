@@ -1,7 +1,7 @@
 #include "TestProgramFolder.h"
 
-#include "app/UtilFuncs.h"
-#include "app/globals.h"
+#include "core/branding/UtilFuncs.h"
+#include "core/branding/globals.h"
 
 #include <QBuffer>
 #include <QDir>

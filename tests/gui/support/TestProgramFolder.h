@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Branding.h"
+#include "core/branding/Branding.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

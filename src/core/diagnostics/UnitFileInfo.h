@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/engine/TJvCreateProcess.h"
+#include "core/platform/Dispatcher.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum TStatus { fsReading, fsDone };
+
+// One metadata request: runs the metadata tool on one file and keeps what it printed. Lives for
+// one showing of the file information window; the tool's end arrives through the dispatcher.
+class TFileInfo {
+public:
+    TFileInfo(std::string FileName, std::string MetaToolPath, TMainThreadDispatcher& Dispatcher);
+
+    // fsReading until the tool has ended and its lines are in InfoList.
+    TStatus Status() const { return FStatus; }
+    // The tool's console lines in the order printed; standard error is among them.
+    const std::vector<std::string>& InfoList() const { return FInfoList; }
+
+    // Starts the tool with the file as its one argument. Throws std::system_error when the
+    // tool cannot be started.
+    void Start();
+
+private:
+    void ProcessTerminate(uint32_t ExitCode);
+
+    TJvCreateProcess FProcess;
+    TStatus FStatus = fsReading;
+    std::string FFileName;
+    std::string FMetaToolPath;
+    std::vector<std::string> FInfoList;
+};

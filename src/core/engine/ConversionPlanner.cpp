@@ -1,0 +1,106 @@
+#include "ConversionPlanner.h"
+
+#include "core/sources/SourceRules.h"
+#include "core/util/TextFile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Normal(const std::string& path) {
+    return fs::path(path).lexically_normal().string();
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Whether writing to output would overwrite source itself (the same file, by any name).
+bool SameFile(const std::string& output, const std::string& source) {
+    std::error_code ec;
+    return fs::exists(output, ec) && fs::equivalent(output, source, ec);
+}
+
+std::string ReplaceExtension(std::string_view name, const std::string& extension) {
+    return std::string(name.substr(0, name.size() - ExtensionOf(name).size())) + extension;
+}
+
+} // namespace
+
+TConversionPlanner::TConversionPlanner(TPlanOptions options,
+                                       const std::vector<std::string>& sources)
+    : FOptions(std::move(options)),
+      FWorkers(static_cast<std::size_t>(std::clamp(FOptions.Parallel, 1, 16))) {
+    FOptions.OutputFolder = WithoutTrailingSlash(FOptions.OutputFolder);
+    // A format shown with blanks around it still names the same extension.
+    FExtension = "." + AsciiLower(TrimBlanks(FOptions.Format));
+    for (const std::string& source : sources)
+        FTaken.insert(Normal(source));
+}
+
+void TConversionPlanner::AddRow(const std::string& path, bool checked) {
+    if (!checked)
+        return;
+    if (FOptions.SkipSameFormat && AsciiLower(ExtensionOf(path)) == FExtension) {
+        Log("Ignoring " + std::string(FileNameOf(path)) +
+            " because it has the same format as the selectd output format");
+        return;
+    }
+    CreateCommand(path);
+}
+
+void TConversionPlanner::CreateCommand(const std::string& fileName) {
+    if (!IsFile(fileName)) {
+        Log("Unable to find file " + fileName + " to create commands.");
+        return;
+    }
+    const std::string parent = ParentFolderPart(fileName, FOptions.CreateParentFolder);
+    const std::string folder = FOptions.OutputFolder + "/" + parent;
+    const std::string wanted = folder + ReplaceExtension(FileNameOf(fileName), FExtension);
+    if (SameFile(wanted, fileName)) {
+        Log("Skipping " + fileName + " because its output would overwrite it.");
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec) && OnFolderError)
+        OnFolderError(WithoutTrailingSlash(folder));
+
+    const std::string output = UniqueOutputPath(wanted);
+    FTaken.insert(Normal(output));
+    FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
+        {FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
+    ++FCommandsMade;
+}
+
+std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) const {
+    if (!FTaken.contains(Normal(wanted)))
+        return wanted;
+    const std::string_view extension = ExtensionOf(wanted);
+    const std::string stem = wanted.substr(0, wanted.size() - extension.size());
+    for (int n = 2;; ++n) {
+        const std::string candidate =
+            stem + " (" + std::to_string(n) + ")" + std::string(extension);
+        if (!FTaken.contains(Normal(candidate)))
+            return candidate;
+    }
+}
+
+std::string TConversionPlanner::ParentFolderPart(const std::string& fileName, bool option) {
+    if (!option || !IsFile(fileName))
+        return {};
+    const std::string folder = WithoutTrailingSlash(FolderOf(fileName));
+    const std::string_view last = FileNameOf(folder);
+    if (last.empty() || folder == "/")
+        return {};
+    return std::string(last) + "/";
+}
+
+void TConversionPlanner::Log(const std::string& line) const {
+    if (OnLog)
+        OnLog(line);
+}

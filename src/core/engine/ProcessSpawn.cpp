@@ -1,0 +1,173 @@
+#include "ProcessSpawn.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLowestNice = 19;
+constexpr int kExecFailedStatus = 127;
+
+struct TPipe {
+    TUniqueFd Read;
+    TUniqueFd Write;
+};
+
+[[noreturn]] void ThrowSystemError(int Error) {
+    throw std::system_error(Error, std::system_category());
+}
+
+// Close-on-exec, so that no other child inherits an end and holds the pipe open.
+TPipe MakePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        ThrowSystemError(errno);
+    return {TUniqueFd(fds[0]), TUniqueFd(fds[1])};
+}
+
+std::vector<char*> ArgumentVector(const std::string& Program,
+                                  const std::vector<std::string>& Arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(Program.c_str()));
+    for (const std::string& argument : Arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Blocks every signal on the calling thread while it lives, so that no handler of the parent
+// runs in the forked child before the child has reset them.
+class TSignalsBlocked {
+public:
+    TSignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &FPrevious);
+    }
+    ~TSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
+    TSignalsBlocked(const TSignalsBlocked&) = delete;
+    TSignalsBlocked& operator=(const TSignalsBlocked&) = delete;
+
+private:
+    sigset_t FPrevious;
+};
+
+// The child, up to exec. System calls only: it shares the parent's memory, and other threads
+// of the parent may hold locks.
+void ResetSignals() {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The idle scheduling class where allowed, else the lowest nice value.
+void LowerPriority() {
+    const sched_param lowest = {};
+    if (::sched_setscheduler(0, SCHED_IDLE, &lowest) != 0)
+        ::setpriority(PRIO_PROCESS, 0, kLowestNice);
+}
+
+void MoveTo(int Fd, int Target) {
+    if (Fd == Target)
+        ::fcntl(Fd, F_SETFD, 0);
+    else
+        ::dup2(Fd, Target);
+}
+
+[[noreturn]] void ExecChild(const char* Program, char* const* Argv, int Input, int Output,
+                            int ErrorReport) {
+    ResetSignals();
+    // Its own process group, so that the child and everything it starts can be ended together.
+    ::setpgid(0, 0);
+    LowerPriority();
+    MoveTo(Input, STDIN_FILENO);
+    MoveTo(Output, STDOUT_FILENO);
+    MoveTo(Output, STDERR_FILENO);
+    ::execve(Program, Argv, environ);
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(ErrorReport, &error, sizeof error);
+    ::_exit(kExecFailedStatus);
+}
+
+// The error that kept the child from starting, or 0 once it runs its program: the report pipe
+// closes on exec, or carries errno when exec failed.
+int ExecError(TUniqueFd ErrorReport) {
+    int error = 0;
+    ssize_t count;
+    do
+        count = ::read(ErrorReport.Get(), &error, sizeof error);
+    while (count < 0 && errno == EINTR);
+    return count == sizeof error ? error : 0;
+}
+
+void Reap(pid_t Pid) {
+    while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Arguments,
+               const TPipe& Input, const TPipe& Output) {
+    const std::vector<char*> argv = ArgumentVector(Program, Arguments);
+    TPipe errorReport = MakePipe();
+    pid_t pid;
+    {
+        const TSignalsBlocked blocked;
+        // vfork: the child borrows the parent's memory until exec instead of copying its page
+        // tables, which for a program of this size costs more than running a quick converter.
+        // The child makes system calls only, and never returns from ExecChild.
+        pid = ::vfork();
+        if (pid == 0)
+            ExecChild(Program.c_str(), argv.data(), Input.Read.Get(), Output.Write.Get(),
+                      errorReport.Write.Get());
+    }
+    if (pid < 0)
+        ThrowSystemError(errno);
+    errorReport.Write.Reset();
+    if (const int error = ExecError(std::move(errorReport.Read))) {
+        Reap(pid);
+        ThrowSystemError(error);
+    }
+    return pid;
+}
+
+TUniqueFd OpenPidFd(pid_t Pid) {
+    TUniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0)));
+    if (!pidFd.IsOpen()) {
+        const int error = errno;
+        AbandonChild(Pid);
+        ThrowSystemError(error);
+    }
+    return pidFd;
+}
+
+} // namespace
+
+TSpawnedChild SpawnConsoleChild(const std::string& Program,
+                                const std::vector<std::string>& Arguments) {
+    TPipe output = MakePipe();
+    TPipe input = MakePipe();
+    TSpawnedChild child;
+    child.Pid = ForkExec(Program, Arguments, input, output);
+    child.PidFd = OpenPidFd(child.Pid);
+    child.Output = std::move(output.Read);
+    child.Input = std::move(input.Write);
+    return child;
+}
+
+void AbandonChild(pid_t Pid) {
+    ::kill(-Pid, SIGKILL);
+    Reap(Pid);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A console child as started: its id and the parent's ends of its pipes.
+struct TSpawnedChild {
+    pid_t Pid = 0;
+    TUniqueFd PidFd;  // refers to this child alone, however its pid is later reused
+    TUniqueFd Output; // read end of the pipe that carries the child's stdout and stderr
+    TUniqueFd Input;  // write end of the child's stdin; never written, held until it ends
+};
+
+// Starts Program with Arguments as its argument vector, never through a shell, in a process
+// group of its own at idle priority. Throws std::system_error with the system's message when
+// the child cannot be started (for instance when Program does not exist).
+TSpawnedChild SpawnConsoleChild(const std::string& Program,
+                                const std::vector<std::string>& Arguments);
+
+// Ends a started child together with its process group and reaps it, for a run that has to be
+// abandoned before anything waits for it.
+void AbandonChild(pid_t Pid);

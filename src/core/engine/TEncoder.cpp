@@ -1,0 +1,129 @@
+#include "TEncoder.h"
+
+#include "core/sources/SourceRules.h"
+#include "core/util/TextFile.h"
+
+#include <exception>
+#include <filesystem>
+
+TEncoder::TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher)
+    : FHost(host), FDispatcher(dispatcher), FProcess(NewRunner()) {}
+
+std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
+    auto runner = std::make_unique<TJvCreateProcess>(FDispatcher);
+    runner->OnRead = [this](const std::string& S, bool) { ProcessRead(S); };
+    runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
+    return runner;
+}
+
+void TEncoder::ResetValues() {
+    if (FProcess->ProcessId() != 0) {
+        FProcess->KillProcessGroup();
+        FProcess = NewRunner(); // the old one detaches: no report of it reaches this run
+    }
+    FCommands.clear();
+    FCommandIndex = 0;
+    FConsoleOutput.clear();
+    FProcess->ConsoleOutput().clear();
+    FStoppedByUser = false;
+    FQueueEnded = false;
+}
+
+void TEncoder::AddCommand(TConverterCommand command) {
+    FCommands.push_back(std::move(command));
+}
+
+std::string TEncoder::CurrentFile() const {
+    if (FQueueEnded || FCommandIndex >= CommandCount())
+        return {};
+    return FCommands[static_cast<std::size_t>(FCommandIndex)].DisplayName;
+}
+
+void TEncoder::Start() {
+    std::error_code ec;
+    if (FProcess->ProcessId() != 0)
+        FConsoleOutput = "not 0";
+    else if (FCommands.empty())
+        FConsoleOutput = "0 cmd";
+    else if (!std::filesystem::is_regular_file(FCommands.front().Program, ec))
+        FConsoleOutput = "encoder";
+    else
+        RunFrom(0);
+}
+
+// Launches the command at index; a command whose child cannot be started fails like a
+// conversion does, with the reason in the error log, and the queue goes on.
+void TEncoder::RunFrom(int index) {
+    FCommandIndex = index;
+    while (FCommandIndex < CommandCount()) {
+        try {
+            Launch(FCommandIndex);
+            return;
+        } catch (const std::exception& e) {
+            FHost.SetProgressRowState(FItem, rsError);
+            FHost.SaveToLog(FID, {e.what()}, CurrentFile());
+            FEncoderStatus = esStopped;
+            FHost.UpdateProgress();
+            ++FCommandIndex;
+        }
+    }
+    EndQueue();
+}
+
+void TEncoder::EndQueue() {
+    FQueueEnded = true;
+    FEncoderStatus = esDone;
+}
+
+void TEncoder::Launch(int index) {
+    const TConverterCommand& command = FCommands[static_cast<std::size_t>(index)];
+    FProcess->SetApplicationName(command.Program);
+    FProcess->SetArguments(command.Arguments);
+    FEncoderStatus = esEncoding;
+    FItem = FHost.AddProgressRow(CurrentFile());
+    EnsureOutputFolder();
+    FProcess->Run();
+}
+
+// The planner made the output folder; a parent-folder part below it is made here.
+void TEncoder::EnsureOutputFolder() {
+    const std::string subFolder = FolderOf(CurrentFile());
+    const std::string folder =
+        subFolder.empty() ? FHost.OutputFolder() : FHost.OutputFolder() + "/" + subFolder;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec))
+        FHost.AddToLog(0, "Unable to find/create directory " + folder);
+}
+
+void TEncoder::ProcessRead(const std::string& S) {
+    FConsoleOutput = std::string(TrimBlanks(S));
+}
+
+void TEncoder::ProcessTerminate(uint32_t ExitCode) {
+    if (FStoppedByUser)
+        return; // Stop has marked the row; the queue goes no further
+    if (ExitCode != 0) {
+        FHost.SetProgressRowState(FItem, rsError);
+        FHost.SaveToLog(FID, FProcess->ConsoleOutput(), CurrentFile());
+    } else {
+        FHost.SetProgressRowState(FItem, rsDone);
+    }
+    FProcess->ConsoleOutput().clear();
+    FEncoderStatus = esStopped;
+    FHost.UpdateProgress();
+    FConsoleOutput.clear();
+    RunFrom(FCommandIndex + 1);
+}
+
+void TEncoder::Stop() {
+    if (FProcess->ProcessId() == 0)
+        return;
+    FProcess->KillProcessGroup();
+    FHost.SetProgressRowState(FItem, rsStopped);
+    FQueueEnded = true;
+    FEncoderStatus = esStopped;
+    FStoppedByUser = true;
+}

@@ -1,0 +1,121 @@
+#include "TJvCreateProcess.h"
+
+#include "ProcessSpawn.h"
+#include "RunnerThreads.h"
+
+#include <array>
+#include <signal.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kParseSlice = 1024;
+
+bool IsBlankOrControl(char Byte) {
+    return static_cast<unsigned char>(Byte) <= ' ';
+}
+
+std::string Trimmed(const std::string& Text) {
+    std::size_t begin = 0;
+    std::size_t end = Text.size();
+    while (begin < end && IsBlankOrControl(Text[begin]))
+        ++begin;
+    while (end > begin && IsBlankOrControl(Text[end - 1]))
+        --end;
+    return Text.substr(begin, end - begin);
+}
+
+} // namespace
+
+TJvCreateProcess::TJvCreateProcess(TMainThreadDispatcher& Dispatcher) : FDispatcher(Dispatcher) {}
+
+TJvCreateProcess::~TJvCreateProcess() {
+    if (FChannel)
+        FChannel->Detach();
+}
+
+void TJvCreateProcess::SetApplicationName(const std::string& Value) {
+    FApplicationName = Trimmed(Value);
+}
+
+void TJvCreateProcess::Run() {
+    if (FState == psWaiting)
+        throw std::runtime_error("Cannot perform this operation when process is running");
+    TRunEvents& events = *this;
+    auto channel = std::make_shared<TRunChannel>(FDispatcher, events);
+    TSpawnedChild child = SpawnConsoleChild(FApplicationName, FArguments);
+
+    FState = psWaiting;
+    FRunningThreads = 2;
+    FProcessId = child.Pid;
+    FExitCode = 0;
+    FLines.Reset();
+    FChannel = channel;
+
+    bool waitStarted = false;
+    try {
+        StartWaitThread(channel, std::move(child.PidFd), std::move(child.Input));
+        waitStarted = true;
+        StartReaderThread(channel, std::move(child.Output));
+    } catch (...) {
+        // Without both threads the run cannot be reported: it is abandoned with its child.
+        channel->Detach();
+        if (waitStarted)
+            ::kill(-child.Pid, SIGKILL);
+        else
+            AbandonChild(child.Pid);
+        GoIdle();
+        throw;
+    }
+}
+
+bool TJvCreateProcess::KillProcessGroup() {
+    if (FState != psWaiting)
+        return false;
+    return ::kill(-FProcessId, SIGKILL) == 0;
+}
+
+void TJvCreateProcess::OutputArrived() {
+    DrainOutput();
+}
+
+void TJvCreateProcess::ReaderEnded() {
+    DrainOutput();
+    FLines.DeliverRest(LineTarget());
+}
+
+void TJvCreateProcess::WaitEnded(uint32_t ExitCode) {
+    FExitCode = ExitCode;
+}
+
+void TJvCreateProcess::ThreadEnded() {
+    if (FState != psWaiting || --FRunningThreads > 0)
+        return;
+    GoIdle();
+    // A copy, so that the handler may even destroy the runner.
+    const auto onTerminate = OnTerminate;
+    if (onTerminate)
+        onTerminate(FExitCode);
+}
+
+void TJvCreateProcess::DrainOutput() {
+    std::array<char, kParseSlice> slice;
+    try {
+        while (const std::size_t count = FChannel->TakeOutput(slice.data(), slice.size()))
+            FLines.Parse({slice.data(), count}, LineTarget());
+    } catch (...) {
+        // The owner's event threw: what is still pending must not wait for the next read.
+        FChannel->RepostOutput();
+        throw;
+    }
+}
+
+void TJvCreateProcess::GoIdle() {
+    FState = psReady;
+    FProcessId = 0;
+    FRunningThreads = 0;
+    if (FChannel) {
+        FChannel->Finish();
+        FChannel.reset();
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ConsoleLines.h"
+#include "RunChannel.h"
+#include "core/platform/Dispatcher.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+enum TProcessState { psReady, psWaiting };
+
+// Runs one console program at a time as a child process, captures its stdout and stderr through
+// one pipe, assembles the bytes into console lines and hands every line and, at the end, the
+// exit code to its owner on the user-interface thread. Every member is for the
+// user-interface thread.
+class TJvCreateProcess : private TRunEvents {
+public:
+    explicit TJvCreateProcess(TMainThreadDispatcher& Dispatcher);
+    // Destroying the runner while a child runs detaches from it: no further event arrives,
+    // and the child is not ended. The dispatcher must outlive the runner.
+    ~TJvCreateProcess();
+    TJvCreateProcess(const TJvCreateProcess&) = delete;
+    TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
+
+    // The program to start; kept trimmed of blanks and control characters at both ends.
+    const std::string& ApplicationName() const { return FApplicationName; }
+    void SetApplicationName(const std::string& Value);
+    // The child's arguments after its program name, passed as they are, never to a shell.
+    const std::vector<std::string>& Arguments() const { return FArguments; }
+    void SetArguments(std::vector<std::string> Value) { FArguments = std::move(Value); }
+
+    // Each console line as it grows; see TReadEvent. The handler must not destroy the runner.
+    TReadEvent OnRead;
+    // Once per Run, after the last OnRead, when the child has ended and its output pipe has
+    // reached end of file. The runner is idle by then, so the handler may call Run again, or
+    // destroy the runner.
+    // Exit code: the child's exit status, 128 + N after death by signal N.
+    std::function<void(uint32_t ExitCode)> OnTerminate;
+
+    // Every line received since the owner last cleared it; Run does not clear it.
+    std::vector<std::string>& ConsoleOutput() { return FConsoleOutput; }
+    const std::vector<std::string>& ConsoleOutput() const { return FConsoleOutput; }
+    // Non-zero from a successful Run until the child's end has been reported: the owner's
+    // sign that the runner is busy.
+    pid_t ProcessId() const { return FProcessId; }
+    // The child's own process group, which also holds whatever the child starts; the child
+    // leads it, so the id is the child's. 0 when idle.
+    pid_t ProcessGroupId() const { return FProcessId; }
+    TProcessState State() const { return FState; }
+
+    // Starts the child and returns once it exists; everything else arrives through the events.
+    // Throws std::runtime_error while busy and std::system_error when the child cannot be
+    // started.
+    void Run();
+    // Ends the child and everything it started (SIGKILL to its process group). The end is
+    // reported as usual. False when idle or when the group is already gone.
+    bool KillProcessGroup();
+
+private:
+    void OutputArrived() override;
+    void ReaderEnded() override;
+    void WaitEnded(uint32_t ExitCode) override;
+    void ThreadEnded() override;
+
+    void DrainOutput();
+    void GoIdle();
+    TLineTarget LineTarget() { return {FConsoleOutput, OnRead}; }
+
+    TMainThreadDispatcher& FDispatcher;
+    std::string FApplicationName;
+    std::vector<std::string> FArguments;
+    std::vector<std::string> FConsoleOutput;
+    TConsoleLines FLines;
+    TProcessState FState = psReady;
+    pid_t FProcessId = 0;
+    int FRunningThreads = 0;
+    uint32_t FExitCode = 0;
+    std::shared_ptr<TRunChannel> FChannel;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/platform/Geometry.h"
+
+// The widths that follow the main window: the name columns and the middle status panel take up
+// every change of width, so the fixed columns and panels keep theirs.
+
+// Name column of the source list.
+int FileListNameWidth(int fileListClientWidth, int sizeColumnWidth, int formatColumnWidth);
+// Name column of the progress list; it is measured on the source list, which fills the same
+// area and whose second column is as wide as the progress list's state column.
+int ProgressListNameWidth(int fileListClientWidth, int fileListSizeColumnWidth);
+// Status panel 1, between the fixed panels 0 and 2.
+int StatusPanel1Width(int statusBarClientWidth, int panel0Width, int panel2Width);
+
+// The smallest client size that keeps the window's outer size (frame included) at least
+// minOuter; frameExtra is what the frame adds to the client size, never taken below zero.
+TSize MinimumClientSize(TSize minOuter, TSize frameExtra);

@@ -1,0 +1,128 @@
+#include "Intake.h"
+
+#include "SourceRules.h"
+#include "core/util/TextFile.h"
+
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+// Marks an operation running and clears the stop request for its whole length.
+class TIntake::TRunning {
+public:
+    explicit TRunning(TIntake& intake) : FIntake(intake) {
+        FIntake.FStopAddFiles = false;
+        FIntake.FRunning = true;
+    }
+    ~TRunning() { FIntake.FRunning = false; }
+    TRunning(const TRunning&) = delete;
+    TRunning& operator=(const TRunning&) = delete;
+
+private:
+    TIntake& FIntake;
+};
+
+namespace {
+
+struct TDirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Sets the target when the scope ends, also when an exception ends it.
+class TAssignOnExit {
+public:
+    TAssignOnExit(std::string& target, std::string value)
+        : FTarget(target), FValue(std::move(value)) {}
+    ~TAssignOnExit() { FTarget = FValue; }
+    TAssignOnExit(const TAssignOnExit&) = delete;
+    TAssignOnExit& operator=(const TAssignOnExit&) = delete;
+
+private:
+    std::string& FTarget;
+    std::string FValue;
+};
+
+} // namespace
+
+TIntake::TIntake() {
+    FSearch.Matches = [](const std::string& name) { return HasSupportedExtension(name); };
+    FSearch.OnFindFile = [this](const std::string& path) { AddFile(path); };
+    FSearch.OnProgress = [this] { Service(); };
+}
+
+void TIntake::Service() {
+    if (ServiceEvents)
+        ServiceEvents();
+}
+
+void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastDir) {
+    const TRunning running(*this);
+    const TAssignOnExit setLastDir(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
+    for (const std::string& path : paths) {
+        Service();
+        if (FStopAddFiles)
+            break;
+        AddFile(path);
+    }
+}
+
+void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
+    const TRunning running(*this);
+    const std::string root = WithoutTrailingSlash(folder);
+    const TAssignOnExit setLastDir(lastDir, root);
+    std::unique_ptr<DIR, TDirCloser> dir(opendir(root.c_str()));
+    if (!dir)
+        return;
+    const std::string prefix = root == "/" ? root : root + "/";
+    while (const dirent* entry = readdir(dir.get())) {
+        Service();
+        if (FStopAddFiles)
+            break;
+        // Folders named like a book are handed on too; AddFile refuses them with a log line.
+        if (HasSupportedExtension(entry->d_name))
+            AddFile(prefix + entry->d_name);
+    }
+}
+
+void TIntake::SearchTree(const std::string& folder, std::string& lastDir) {
+    const TRunning running(*this);
+    const TAssignOnExit setLastDir(lastDir, WithoutTrailingSlash(folder));
+    FSearch.Search(folder);
+}
+
+void TIntake::Drop(const std::vector<std::string>& names, std::string& lastDir) {
+    const TRunning running(*this);
+    std::vector<std::string> folders;
+    for (const std::string& name : names) {
+        Service();
+        if (FStopAddFiles)
+            break;
+        if (IsFolder(name)) {
+            folders.push_back(WithoutTrailingSlash(name));
+        } else if (HasSupportedExtension(name)) {
+            AddFile(name);
+            lastDir = FolderOf(name);
+        }
+    }
+    if (FStopAddFiles)
+        return;
+    for (const std::string& folder : folders) {
+        Service();
+        if (FStopAddFiles)
+            break;
+        FSearch.Search(folder);
+        lastDir = folder;
+    }
+}
+
+void TIntake::Abort() {
+    // An abort during one dropped folder's search also skips the folders after it.
+    FStopAddFiles = true;
+    if (FSearch.Running())
+        FSearch.Abort();
+}

@@ -1,0 +1,65 @@
+#include "LogMemo.h"
+
+#include "gui/platform/QtText.h"
+
+#include <QTextBlock>
+
+namespace {
+
+const QColor LogBackground(235, 235, 235);
+
+} // namespace
+
+TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    // Nobody edits a log, so an undo history would only keep a second copy of every line.
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+    QPalette colours = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, LogBackground);
+        colours.setColor(group, QPalette::Text, Qt::black);
+    }
+    setPalette(colours);
+}
+
+void TLogMemo::AddLine(const std::string& line) {
+    Append(ToQt(line));
+}
+
+void TLogMemo::AddLines(const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    // One insertion for a whole block: a failed conversion can bring thousands of lines.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        texts.append(ToQt(line));
+    Append(texts.join('\n'));
+}
+
+void TLogMemo::Clear() {
+    clear();
+    FHasLines = false;
+}
+
+std::vector<std::string> TLogMemo::Lines() const {
+    std::vector<std::string> lines;
+    if (!FHasLines)
+        return lines;
+    lines.reserve(static_cast<size_t>(blockCount()));
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines.push_back(ToStd(block.text()));
+    return lines;
+}
+
+void TLogMemo::Append(const QString& text) {
+    // appendPlainText starts a new line only after text; after a single empty line it must be
+    // started here, or the next line would take the empty one's place.
+    const bool onlyEmptyLine = FHasLines && document()->isEmpty();
+    appendPlainText(onlyEmptyLine ? '\n' + text : text);
+    FHasLines = true;
+}

@@ -1,0 +1,114 @@
+#include "UnitInfo.h"
+
+#include "core/branding/globals.h"
+#include "core/diagnostics/FileInfoRows.h"
+#include "core/diagnostics/UnitFileInfo.h"
+#include "core/engine/CalibreTools.h"
+#include "gui/platform/ErrorBox.h"
+#include "gui/platform/QtText.h"
+#include "gui/platform/WindowCentring.h"
+#include "ui_UnitInfo.h"
+
+#include <QCoreApplication>
+#include <QShowEvent>
+#include <QTimer>
+#include <filesystem>
+
+namespace {
+
+constexpr int KeyColumnWidth = 150;
+constexpr int FontPixelSize = 11;
+constexpr int BackgroundGrey = 235;
+// The longest the wait sleeps before it looks at the request again.
+constexpr int PollInterval = 50;
+
+bool IsExistingFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Keeps the window answering until the request has read the tool's output; the tool's end
+// arrives as an event, so no time limit is needed.
+void WaitWhileReading(const TFileInfo& info) {
+    QTimer poll;
+    poll.start(PollInterval);
+    while (info.Status() == fsReading)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+TFileInfoForm::TFileInfoForm(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFileInfoForm>()) {
+    ui->setupUi(this);
+    FormCreate();
+}
+
+TFileInfoForm::~TFileInfoForm() = default;
+
+void TFileInfoForm::FormCreate() {
+    // The program ends with the main window alone.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    FMetaPath = MetaToolPath(ProgramFolder());
+    QTreeWidget* list = ui->InfoList;
+    QFont font = list->font();
+    font.setPixelSize(FontPixelSize);
+    list->setFont(font);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, QColor(BackgroundGrey, BackgroundGrey, BackgroundGrey));
+    palette.setColor(QPalette::Text, Qt::black);
+    list->setPalette(palette);
+    list->header()->setStretchLastSection(false);
+    list->viewport()->installEventFilter(this);
+}
+
+void TFileInfoForm::SetOwnerWindow(QWidget* owner) {
+    FOwner = owner;
+}
+
+void TFileInfoForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored by the desktop keeps its place and its rows.
+    if (event->spontaneous())
+        return;
+    if (FOwner)
+        CentreOverWindow(*this, *FOwner);
+    // Read once the window is on screen, so that it opens at once rather than after the tool.
+    QMetaObject::invokeMethod(this, &TFileInfoForm::FormShow, Qt::QueuedConnection);
+}
+
+void TFileInfoForm::FormShow() {
+    ReportingErrors([this] { Gather(); });
+    emit Gathered();
+}
+
+void TFileInfoForm::Gather() {
+    // A file gone from the disk leaves the rows of the last one on display.
+    if (!IsExistingFile(FFileName))
+        return;
+    const int opening = ++FOpenings;
+    TFileInfo info(FFileName, FMetaPath, FDispatcher);
+    ui->InfoList->clear();
+    info.Start();
+    WaitWhileReading(info);
+    if (opening == FOpenings)
+        FillTable(info.InfoList());
+}
+
+void TFileInfoForm::FillTable(const std::vector<std::string>& lines) {
+    for (const TInfoRow& row : InfoRows(lines))
+        new QTreeWidgetItem(ui->InfoList, {ToQt(row.Key), ToQt(row.Value)});
+}
+
+// The key column keeps its width; the value column takes the rest of the visible width.
+void TFileInfoForm::FormResize() {
+    QHeaderView* header = ui->InfoList->header();
+    header->resizeSection(0, KeyColumnWidth);
+    header->resizeSection(1, ui->InfoList->viewport()->width() - header->sectionSize(0));
+}
+
+bool TFileInfoForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == ui->InfoList->viewport())
+        FormResize();
+    return QWidget::eventFilter(watched, event);
+}

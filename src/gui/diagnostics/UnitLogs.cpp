@@ -1,0 +1,108 @@
+#include "UnitLogs.h"
+
+#include "LogFileWriter.h"
+#include "LogMemo.h"
+#include "core/diagnostics/LogFileName.h"
+#include "core/platform/Centring.h"
+#include "core/platform/Dialogs.h"
+#include "gui/platform/ErrorBox.h"
+#include "gui/platform/QtText.h"
+#include "ui_UnitLogs.h"
+
+#include <QGuiApplication>
+#include <QShowEvent>
+#include <optional>
+
+namespace {
+
+constexpr const char* SaveFilter = "TEXT Files (*.txt)";
+
+std::string ApplicationTitle() {
+    return ToStd(QGuiApplication::applicationDisplayName());
+}
+
+} // namespace
+
+TLogForm::TLogForm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TLogForm>()) {
+    ui->setupUi(this);
+    // The program ends with the main window alone.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(ui->SaveBtn, &QPushButton::clicked, this, &TLogForm::SaveBtnClick);
+    connect(ui->ClearBtn, &QPushButton::clicked, this, &TLogForm::ClearBtnClick);
+    connect(ui->sBitBtn3, &QPushButton::clicked, this, &TLogForm::sBitBtn3Click);
+}
+
+TLogForm::~TLogForm() = default;
+
+void TLogForm::SetOwnerWindow(QWidget* owner) {
+    FOwner = owner;
+}
+
+void TLogForm::AddLine(TLogKind kind, const std::string& line) {
+    Memo(kind)->AddLine(line);
+}
+
+void TLogForm::AddLines(TLogKind kind, const std::vector<std::string>& lines) {
+    Memo(kind)->AddLines(lines);
+}
+
+void TLogForm::ClearLog(TLogKind kind) {
+    Memo(kind)->Clear();
+}
+
+std::vector<std::string> TLogForm::Lines(TLogKind kind) const {
+    return Memo(kind)->Lines();
+}
+
+TLogKind TLogForm::ActiveLog() const {
+    // The tabs stand in the order of the log kinds.
+    return static_cast<TLogKind>(ui->sPageControl1->currentIndex());
+}
+
+void TLogForm::showEvent(QShowEvent* event) {
+    // A window restored by the desktop stays where it was; one shown by the program is centred.
+    if (!event->spontaneous())
+        CentreOverOwner();
+    QWidget::showEvent(event);
+}
+
+void TLogForm::SaveBtnClick() {
+    const TLogKind kind = ActiveLog();
+    const std::optional<std::string> path =
+        Dialogs().GetSaveFileName(LogFileName(ApplicationTitle(), kind), SaveFilter);
+    if (!path)
+        return;
+    ReportingErrors([&] { WriteLogFile(*path, Lines(kind)); });
+}
+
+void TLogForm::ClearBtnClick() {
+    ClearLog(ActiveLog());
+}
+
+void TLogForm::sBitBtn3Click() {
+    close();
+}
+
+TLogMemo* TLogForm::Memo(TLogKind kind) const {
+    switch (kind) {
+    case lkProgram:
+        return ui->MainList;
+    case lkFileAdd:
+        return ui->FileAddList;
+    case lkCommand:
+        return ui->CMDList;
+    case lkError:
+        break;
+    }
+    return ui->CalibreList;
+}
+
+void TLogForm::CentreOverOwner() {
+    if (!FOwner)
+        return;
+    const QRect owner = FOwner->frameGeometry();
+    const QSize own = frameGeometry().size();
+    const TPoint origin = CentredOrigin({owner.x(), owner.y()}, {owner.width(), owner.height()},
+                                        {own.width(), own.height()});
+    move(origin.X, origin.Y);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/diagnostics/LogLines.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TLogMemo;
+
+namespace Ui {
+class TLogForm;
+}
+
+// The log window: the four logs, one per tab. Created once at start and hidden; the logs collect
+// lines before it is first shown, and closing it only hides it again.
+class TLogForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLogForm(QWidget* parent = nullptr);
+    ~TLogForm() override;
+
+    // The window this one is centred over each time it is shown (the main window).
+    void SetOwnerWindow(QWidget* owner);
+
+    // Adds lines at the end of a log, as given: the stamps are the caller's.
+    void AddLine(TLogKind kind, const std::string& line);
+    void AddLines(TLogKind kind, const std::vector<std::string>& lines);
+    // Empties one log; the other three keep their lines.
+    void ClearLog(TLogKind kind);
+    std::vector<std::string> Lines(TLogKind kind) const;
+
+    // The log of the tab in front.
+    TLogKind ActiveLog() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void SaveBtnClick();
+    void ClearBtnClick();
+    void sBitBtn3Click();
+
+private:
+    TLogMemo* Memo(TLogKind kind) const;
+    void CentreOverOwner();
+
+    std::unique_ptr<Ui::TLogForm> ui;
+    QPointer<QWidget> FOwner;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/engine/EncoderHost.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QString>
+#include <array>
+#include <vector>
+
+// The rows of a conversion run: one per command started, "File Name" with the state's picture
+// and "State". Kept lean, since a quick run adds a row every millisecond.
+class TProgressRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit TProgressRowsModel(std::array<QIcon, 4> pictures, QObject* parent = nullptr);
+    // The pictures of the four states in a style: converting, done, error, stopped.
+    static std::array<QIcon, 4> StatePictures(const class QStyle* style);
+
+    int Append(const QString& caption);
+    void SetState(int row, TRowState state);
+    void Clear();
+    TRowState State(int row) const { return FRows[static_cast<std::size_t>(row)].State; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static QString StateText(TRowState state);
+
+private:
+    struct TRow {
+        QString Caption;
+        TRowState State;
+    };
+    std::vector<TRow> FRows;
+    std::array<QIcon, 4> FPictures;
+};

@@ -1,0 +1,62 @@
+// The main window's outward-facing actions: the Help menu's links and the About window, the
+// selected e-book in Calibre's viewer, and the output folder in the file browser.
+#include "UnitMain.h"
+#include "core/branding/globals.h"
+#include "core/platform/Launcher.h"
+#include "gui/branding/UnitAbout.h"
+#include "gui/platform/QtText.h"
+#include "gui/platform/ShellOpen.h"
+#include "ui_UnitMain.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* CalibreHomePage = "https://calibre-ebook.com";
+
+bool IsExistingFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+} // namespace
+
+void TMainForm::SetAboutForm(TAboutForm* form) {
+    FAboutForm = form;
+}
+
+void TMainForm::H1Click() {
+    ShellOpen(GlobalVars.HelpHomePageLink);
+}
+
+void TMainForm::N2Click() {
+    ShellOpen(GlobalVars.HelpMoreFreeToolsLink);
+}
+
+void TMainForm::C2Click() {
+    Launcher().OpenUrl(CalibreHomePage);
+}
+
+void TMainForm::A4Click() {
+    if (FAboutForm)
+        FAboutForm->ShowModal(this);
+}
+
+// The viewer runs on its own; every press starts another one.
+void TMainForm::ReaderBtnClick() {
+    const int row = FirstSelectedRow();
+    if (row < 0)
+        return;
+    Launcher().StartDetached(FReaderPath, {FilePath(row)});
+}
+
+// A folder that does not exist yet is neither made nor reported.
+void TMainForm::OpenOutBtnClick() {
+    const std::string folder = ToStd(ui->OutEdit->text());
+    if (!IsExistingFolder(folder))
+        return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (!ec)
+        Launcher().OpenUrl(absolute.string());
+}

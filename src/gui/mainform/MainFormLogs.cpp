@@ -1,0 +1,19 @@
+// The main window's two entries to the logs; the lines themselves live in the log window.
+#include "UnitMain.h"
+#include "core/diagnostics/LogLines.h"
+#include "gui/diagnostics/LogTimeStamp.h"
+#include "gui/diagnostics/UnitLogs.h"
+
+void TMainForm::AddToLog(int ID, const std::string& MSG) {
+    // Lines that come before the log window exists have nowhere to go.
+    if (!FLogForm || !IsLogKind(ID))
+        return;
+    const auto kind = static_cast<TLogKind>(ID);
+    FLogForm->AddLine(kind, LogLine(kind, CurrentLogTimeStamp(), MSG));
+}
+
+void TMainForm::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                          const std::string& FileName) {
+    if (FLogForm)
+        FLogForm->AddLines(lkError, ErrorBlock(ProcessID, FileName, MSGs));
+}

@@ -1,0 +1,49 @@
+// The main window's brand, device and format chain.
+#include "UnitMain.h"
+#include "core/branding/UtilFuncs.h"
+#include "core/branding/globals.h"
+#include "core/profiles/Presets.h"
+#include "gui/platform/ErrorBox.h"
+#include "gui/platform/QtText.h"
+#include "ui_UnitMain.h"
+
+void TMainForm::BrandsListChange() {
+    ReportingErrors([this] { LoadPresets(); });
+}
+
+void TMainForm::DeviceListChange() {
+    const int device = ui->DeviceList->currentIndex();
+    if (device < 0)
+        return;
+    FillFormatList(device);
+}
+
+// Refills the devices for the chosen brand and selects its first device and that device's first
+// format. A brand file that exists but cannot be read leaves both lists empty and throws.
+void TMainForm::LoadPresets() {
+    const int brand = ui->BrandsList->currentIndex();
+    if (brand < 0)
+        return;
+    ui->DeviceList->clear();
+    ui->FormatList->clear();
+    FFormatsList.clear();
+    const std::vector<TDevicePreset> devices = ReadPresets(
+        AddTrailingSlash(ProgramFolder()) + "Presets", brand, ToStd(ui->BrandsList->currentText()));
+    for (const TDevicePreset& device : devices) {
+        FFormatsList.push_back(device.Formats);
+        ui->DeviceList->addItem(ToQt(device.Name));
+    }
+    if (ui->DeviceList->count() > 0) {
+        ui->DeviceList->setCurrentIndex(0);
+        FillFormatList(0);
+    }
+}
+
+void TMainForm::FillFormatList(int device) {
+    ui->FormatList->clear();
+    for (const std::string& format :
+         SplitFormatList(FFormatsList[static_cast<std::size_t>(device)]))
+        ui->FormatList->addItem(ToQt(format));
+    if (ui->FormatList->count() > 0)
+        ui->FormatList->setCurrentIndex(0);
+}

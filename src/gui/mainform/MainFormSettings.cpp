@@ -1,0 +1,65 @@
+// The main window's settings: restored at creation, kept at closing.
+#include "UnitMain.h"
+#include "core/profiles/SettingsStore.h"
+#include "gui/platform/ErrorBox.h"
+#include "gui/platform/QtText.h"
+#include "ui_UnitMain.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <thread>
+
+namespace {
+
+std::string DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return ToStd(documents.isEmpty() ? QDir::homePath() : documents);
+}
+
+// A restored index outside the entries leaves the list without a selection.
+void SelectIndex(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// Makes the output folder exist; an empty field makes nothing, a failure is left to Start.
+void EnsureOutputFolder(const QString& folder) {
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QDir().mkpath(folder);
+}
+
+} // namespace
+
+void TMainForm::LoadSettings() {
+    const TSettingsDefaults defaults{DocumentsFolder(), FTitle,
+                                     std::thread::hardware_concurrency()};
+    const TSettings settings = LoadSettingsFile(SettingsFileName(FAppData), defaults);
+    ui->OutEdit->setText(ToQt(settings.OutputFolder));
+    RestoreSelections(settings);
+    FLastDir = settings.LastDir;
+    ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
+    ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
+    EnsureOutputFolder(ui->OutEdit->text());
+}
+
+// Each index points into entries that the step before has just rebuilt. A brand whose presets
+// cannot be read is reported and the later values are still restored.
+void TMainForm::RestoreSelections(const TSettings& settings) {
+    SelectIndex(ui->BrandsList, settings.Brand);
+    BrandsListChange();
+    SelectIndex(ui->DeviceList, settings.Device);
+    DeviceListChange();
+    SelectIndex(ui->FormatList, settings.Format);
+    SelectIndex(ui->ProcessList, settings.Process);
+}
+
+void TMainForm::SaveSettings() {
+    const TSettings settings{ToStd(ui->OutEdit->text()),       ui->BrandsList->currentIndex(),
+                             ui->DeviceList->currentIndex(),   ui->FormatList->currentIndex(),
+                             ui->ProcessList->currentIndex(),  FLastDir,
+                             ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
+    struct TEnsureOnExit {
+        QString Folder;
+        ~TEnsureOnExit() { EnsureOutputFolder(Folder); }
+    } ensureFolder{ui->OutEdit->text()};
+    SaveSettingsFile(SettingsFileName(FAppData), settings);
+}

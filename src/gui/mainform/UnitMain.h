@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/branding/Branding.h"
+#include "core/engine/EncoderHost.h"
+#include "core/mainform/PanelStates.h"
+#include "core/sources/Intake.h"
+#include "gui/platform/QtDispatcher.h"
+
+#include <QWidget>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QTimer;
+class TAboutForm;
+class TEncoder;
+class TFileInfoForm;
+class TLogForm;
+class TPaintThrottle;
+class TProgressRowsModel;
+class TSourceListModel;
+class TUpdateChecker;
+
+namespace Ui {
+class TMainForm;
+}
+
+// The working window: the source list, the output choices, the conversion progress and the
+// overlay panels of the long operations. Its controls are reached by their object names.
+class TMainForm : public QWidget, private TEncoderHost {
+    Q_OBJECT
+public:
+    // Creates the window from the branding read at start-up. A missing Calibre tool is
+    // reported and ends the program once the message loop runs; creation goes on regardless.
+    explicit TMainForm(const TBranding& branding, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The log window shown by both Logs buttons; it is created after this window.
+    void SetLogForm(TLogForm* form);
+    // The About window shown by the Help menu's About entry.
+    void SetAboutForm(TAboutForm* form);
+    // The file information window shown by File Info; it is centred over this window.
+    void SetFileInfoForm(TFileInfoForm* form);
+
+    // Switches the panels: every state starts from the normal one, so entering normal ends
+    // whichever state was on.
+    void SetPanelState(TPanelState state);
+    TPanelState PanelState() const { return FPanelState; }
+    // Places an overlay panel in the middle of the window, shows it and brings it to the front.
+    void CentreOverlay(QWidget* panel);
+
+    // Adds a line to log ID (0 program, 1 file-add, 2 command, 3 error); other IDs are ignored.
+    void AddToLog(int ID, const std::string& MSG) override;
+    // Adds the error block of a failed conversion to the error log.
+    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                   const std::string& FileName) override;
+    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
+    void UpdateProgress() override;
+
+    // The conversion workers, 0 to 15.
+    const TEncoder& Worker(int index) const { return *FProcesses[static_cast<std::size_t>(index)]; }
+    int TotalCommandCount() const { return FTotalCMDCount; }
+
+    // Restores the choices of the last session; the last step of creating the window.
+    void LoadSettings();
+    // Keeps the choices for the next session; throws std::runtime_error("Unable to write to
+    // <file>") when the settings file cannot be written.
+    void SaveSettings();
+
+    // The source list: its rows and their paths, in list order.
+    int FileCount() const;
+    const std::string& FilePath(int row) const;
+    bool IsFileChecked(int row) const;
+    // The first selected row in list order, or -1.
+    int FirstSelectedRow() const;
+    // The folder the last intake worked in.
+    const std::string& LastDir() const { return FLastDir; }
+
+    // Takes in dropped files and folders, as a drop from a file manager does; a drop that
+    // arrives while files are being added waits until that intake has ended.
+    void DragDropDrop(const std::vector<std::string>& names);
+
+    const std::string& CalibrePath() const { return FCalibrePath; }
+    const std::string& ReaderPath() const { return FReaderPath; }
+    const std::string& AppDataFolder() const { return FAppData; }
+
+signals:
+    // The window has closed; the program ends with it.
+    void Closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void AddBtnClick();
+    void HelpBtnClick();
+    void LogBtnClick();
+    void RemoveBtnClick();
+    void ClearBtnClick();
+    void A1Click();
+    void A2Click();
+    void A3Click();
+    void AbortAddBtnClick();
+    void BrandsListChange();
+    void DeviceListChange();
+    void OutBrowseBtnClick();
+    void StartBtnClick();
+    void StopBtnClick();
+    void PosTimerTimer();
+    void InfoBtnClick();
+    void ReaderBtnClick();
+    void OpenOutBtnClick();
+    void H1Click();
+    void N2Click();
+    void C2Click();
+    void A4Click();
+
+private:
+    void SetUpWindow();
+    void SetUpToolButtons();
+    void SetUpLists();
+    void SetUpComponents();
+    void SetUpStatusBar();
+    void ConnectHandlers();
+
+    void FormCreate(const TBranding& branding);
+    void LoadBranding(const TBranding& branding);
+    void SetBottomBarSkinSection(const std::string& section);
+    void CreateAppDataFolder(const std::string& title);
+    void CheckCalibreTools();
+    void FormResize();
+    void FormShow();
+    void ArrangeStatusPanels();
+    void UpdateMinimumSize();
+
+    void AddFile(const std::string& FileName);
+    void RefreshFileCount();
+    void RunIntake(const std::function<void()>& operation);
+    void EndIntake();
+    void TakeNextDrop();
+    std::string StartFolder() const;
+    std::optional<std::string> PickFolder();
+    void LoadPresets();
+    void FillFormatList(int device);
+    void RestoreSelections(const struct TSettings& settings);
+
+    void CreateWorkers();
+    void StopWorkers();
+    bool PrepareOutputFolder();
+    void ResetRun();
+    void PlanCommands(class TConversionPlanner& planner);
+    void LogCommands();
+    void StartWorkers();
+    void OpenRun(int parallel);
+    void CloseRun(const std::string& reason);
+    int ParallelCount() const;
+    int AddProgressRow(const std::string& caption) override;
+    void SetProgressRowState(int row, TRowState state) override;
+    std::string OutputFolder() const override;
+
+    void SetUpUpdateChecker();
+    void UpdateThreadExecute();
+    void UpdateCheckerDoneStream(const std::string& body);
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    QMenu* FAddMenu = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QTimer* FPosTimer = nullptr;
+    TLogForm* FLogForm = nullptr;
+    TAboutForm* FAboutForm = nullptr;
+    TFileInfoForm* FFileInfoForm = nullptr;
+    TUpdateChecker* FUpdateChecker = nullptr;
+    TPanelState FPanelState = TPanelState::psNormal;
+
+    // Declared before the workers: their runners report through it until they are gone.
+    TQtDispatcher FDispatcher;
+    std::string FCalibrePath;
+    std::string FReaderPath;
+    std::array<std::unique_ptr<TEncoder>, 16> FProcesses;
+    TSourceListModel* FFiles = nullptr;
+    TProgressRowsModel* FProgressRows = nullptr;
+    bool FScrollPending = false;
+    TPaintThrottle* FConvertPaint = nullptr;
+    int FTotalCMDCount = 0;
+    std::string FLastDir;
+    std::vector<std::string> FFormatsList;
+    std::string FAppData;
+    std::string FTitle;
+
+    TIntake FIntake;
+    std::deque<std::vector<std::string>> FPendingDrops;
+    // The folder picker starts where it was left the time before.
+    std::string FOpenFolderDirectory;
+    // A close asked for while files are being added happens once the intake has ended.
+    bool FCloseAfterIntake = false;
+};

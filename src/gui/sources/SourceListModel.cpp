@@ -1,0 +1,116 @@
+#include "SourceListModel.h"
+
+#include "core/sources/SourceRules.h"
+
+#include <algorithm>
+
+namespace {
+
+enum TColumn { clName, clSize, clFormat, clCount };
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void TSourceListModel::Append(const std::string& path, const QString& sizeText) {
+    FRows.push_back(
+        {path, FromUtf8(FileNameOf(path)), sizeText, FromUtf8(FormatColumnText(path)), true});
+}
+
+void TSourceListModel::Publish() {
+    if (FPublished == Count())
+        return;
+    beginInsertRows({}, FPublished, Count() - 1);
+    FPublished = Count();
+    endInsertRows();
+}
+
+void TSourceListModel::RemoveRows(std::vector<int> rows) {
+    Publish();
+    std::ranges::sort(rows, std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Remove from the end, one run of neighbouring rows at a time.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] - 1)
+            ++j;
+        const int first = rows[j];
+        const int last = rows[i];
+        beginRemoveRows({}, first, last);
+        FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
+        FPublished = Count();
+        endRemoveRows();
+        i = j + 1;
+    }
+}
+
+void TSourceListModel::Clear() {
+    beginResetModel();
+    FRows.clear();
+    FPublished = 0;
+    endResetModel();
+}
+
+void TSourceListModel::SetChecked(int row, bool checked) {
+    FRows[static_cast<std::size_t>(row)].Checked = checked;
+    const QModelIndex cell = index(row, clName);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole});
+}
+
+int TSourceListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : FPublished;
+}
+
+int TSourceListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : clCount;
+}
+
+QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= FPublished)
+        return {};
+    const TRow& row = FRows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (index.column() == clName)
+            return role == Qt::ToolTipRole ? FromUtf8(row.Path) : row.Name;
+        return index.column() == clSize ? row.Size : row.Format;
+    case Qt::CheckStateRole:
+        if (index.column() == clName)
+            return row.Checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() != clName)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool TSourceListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || index.column() != clName || index.row() >= FPublished)
+        return false;
+    SetChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TSourceListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == clName)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant TSourceListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(section == clName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    static const char* const Titles[clCount] = {"File Name", "Size", "Format"};
+    return (section >= 0 && section < clCount) ? QString(Titles[section]) : QVariant{};
+}

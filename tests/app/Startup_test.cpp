@@ -1,0 +1,229 @@
+// The program's start-up run in-process: the windows it makes, how it ends, how it fails.
+#include "FakeDialogs.h"
+#include "GuiTestMain.h"
+#include "StderrCapture.h"
+#include "TestProgramFolder.h"
+#include "app/Startup.h"
+#include "core/branding/globals.h"
+#include "gui/platform/QtSkins.h"
+
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <map>
+
+namespace {
+
+// The program's windows by object name, at the moment of the call.
+std::map<QString, QWidget*> Windows() {
+    std::map<QString, QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName().endsWith("Form"))
+            windows[widget->objectName()] = widget;
+    return windows;
+}
+
+// Start-up with a watchdog: a loop that should have ended by itself but has not after a few
+// seconds is ended by closing the main window, so the test fails instead of hanging.
+int RunStartupGuarded(TDialogs& dialogs) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* main = Windows()["MainForm"])
+            main->close();
+    });
+    watchdog.start(5000);
+    return RunStartup(dialogs);
+}
+
+// Runs probe as the first thing of the message loop, then closes the main window.
+int RunStartupAndClose(TDialogs& dialogs, std::function<void()> probe) {
+    QObject context; // a probe that never ran must not run in a later test
+    QTimer::singleShot(0, &context, [probe] {
+        probe();
+        if (QWidget* main = Windows()["MainForm"])
+            main->close();
+    });
+    return RunStartupGuarded(dialogs);
+}
+
+// Runs a function when the main window is first shown, that is after start-up has made all its
+// windows, whatever message boxes ran their own loops before.
+class TMainShownProbe : public QObject {
+public:
+    explicit TMainShownProbe(std::function<void()> probe) : FProbe(std::move(probe)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == "MainForm" && FProbe) {
+            FProbe();
+            FProbe = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FProbe;
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithTheMainWindowOnly() {
+        TTestProgramFolder folder("Shelfshift Startup");
+        TFakeDialogs dialogs;
+        std::map<QString, bool> shown;
+        std::map<QString, QString> captions;
+        std::map<QString, QSize> sizes;
+        QString displayName;
+        QList<QSize> iconSizes;
+        std::string version;
+        const int exitCode = RunStartupAndClose(dialogs, [&] {
+            for (const auto& [name, window] : Windows()) {
+                shown[name] = window->isVisible();
+                captions[name] = window->windowTitle();
+                sizes[name] = window->size();
+            }
+            displayName = QApplication::applicationDisplayName();
+            iconSizes = QApplication::windowIcon().availableSizes();
+            version = GlobalVars.Version;
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(dialogs.Messages().empty());
+        const std::map<QString, bool> expectedShown{
+            {"MainForm", true}, {"LogForm", false}, {"AboutForm", false}, {"FileInfoForm", false}};
+        QCOMPARE(shown, expectedShown);
+        QCOMPARE(captions["MainForm"], QString("Shelfshift Startup"));
+        QCOMPARE(captions["LogForm"], QString("Logs"));
+        QCOMPARE(captions["AboutForm"], QString("About"));
+        QCOMPARE(captions["FileInfoForm"], QString("File Information"));
+        QCOMPARE(sizes["LogForm"], QSize(635, 300));
+        QCOMPARE(sizes["AboutForm"], QSize(407, 227));
+        QCOMPARE(sizes["FileInfoForm"], QSize(635, 300));
+        QCOMPARE(displayName, QString("Shelfshift Startup"));
+        QCOMPARE(iconSizes.size(), qsizetype(TTestProgramFolder::IconSizes.size()));
+        QCOMPARE(version, std::string(TTestProgramFolder::DefaultVersion));
+        QVERIFY(Windows().empty());
+    }
+
+    // The main window alone decides the end: closing it ends the loop with the log window open.
+    void closingTheMainWindowEndsTheProgram() {
+        TTestProgramFolder folder;
+        TFakeDialogs dialogs;
+        QWidget* logs = nullptr;
+        const int exitCode = RunStartupAndClose(dialogs, [&] {
+            QTest::mouseClick(Windows()["MainForm"]->findChild<QToolButton*>("LogBtn"),
+                              Qt::LeftButton);
+            logs = Windows()["LogForm"];
+            QVERIFY(logs && logs->isVisible());
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(logs);
+    }
+
+    // The look before the branding is read is Zest's, and a skin name that matches nothing keeps
+    // it.
+    void zestBeforeBranding() {
+        ApplySkin("Zest (internal)");
+        const QPalette zest = QApplication::palette();
+        ApplySkin("canvas dark (cs) (internal)");
+        QVERIFY(QApplication::palette() != zest);
+
+        TTestProgramFolder folder(TTestProgramFolder::DefaultTitle, "No Such Skin");
+        TFakeDialogs dialogs;
+        QPalette seen;
+        QCOMPARE(RunStartupAndClose(dialogs, [&] { seen = QApplication::palette(); }), 0);
+        QCOMPARE(seen, zest);
+    }
+
+    void missingTools_data() {
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("viewer") << QStringList{"Calibre/ebook-viewer"};
+        QTest::newRow("converter") << QStringList{"Calibre/ebook-convert"};
+        QTest::newRow("both") << QStringList{"Calibre/ebook-convert", "Calibre/ebook-viewer"};
+    }
+
+    // One "Fatal Error" per missing tool, naming it; start-up still runs to its end, and the
+    // loop ends with code 1 as soon as it starts.
+    void missingTools() {
+        QFETCH(QStringList, missing);
+        TTestProgramFolder folder;
+        for (const QString& tool : missing)
+            folder.RemoveFile(tool.toStdString());
+        TFakeDialogs dialogs;
+        dialogs.SetModal(true);
+        std::map<QString, bool> shown;
+        const TMainShownProbe probe([&] {
+            for (const auto& [name, window] : Windows())
+                shown[name] = window->isVisible();
+        });
+        QCOMPARE(RunStartupGuarded(dialogs), 1);
+
+        QCOMPARE(dialogs.Messages().size(), std::size_t(missing.size()));
+        QCOMPARE(dialogs.ClosedTooEarly(), 0);
+        for (int i = 0; i < missing.size(); ++i) {
+            const TMessage& box = dialogs.Messages()[i];
+            QCOMPARE(box.Text, std::string("Cannot find a component."));
+            QCOMPARE(box.Caption, std::string("Fatal Error"));
+            QCOMPARE(box.Icon, TMsgIcon::miError);
+            QCOMPARE(box.Buttons, TMsgButtons(mbOK));
+            QCOMPARE(box.Detail, folder.FilePath(missing[i].toStdString()));
+        }
+        const std::map<QString, bool> expectedShown{
+            {"MainForm", true}, {"LogForm", false}, {"AboutForm", false}, {"FileInfoForm", false}};
+        QCOMPARE(shown, expectedShown);
+    }
+
+    void startupFailures_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("kolvar.dll missing") << "no branding"
+                                            << "kolvar.dll";
+        QTest::newRow("bad hex pair") << "bad pair"
+                                      << "Zq";
+        QTest::newRow("icon.ico missing") << "no icon"
+                                          << "icon.ico";
+        QTest::newRow("icon.ico not an icon") << "not an icon"
+                                              << "icon.ico";
+    }
+
+    // A failure before the loop: an "Application Error" box and the same text on standard
+    // error, no window made, exit code 1.
+    void startupFailures() {
+        QFETCH(QString, fault);
+        QFETCH(QString, named);
+        TTestProgramFolder folder;
+        if (fault == "no branding")
+            folder.RemoveFile("kolvar.dll");
+        if (fault == "bad pair")
+            folder.WriteFile("kolvar.dll", "5B53\r\n41Zq42\r\n");
+        if (fault == "no icon")
+            folder.RemoveFile("icon.ico");
+        if (fault == "not an icon")
+            folder.WriteFile("icon.ico", "This is a text file, not a picture.\n");
+        TFakeDialogs dialogs;
+        std::size_t windowsAtTheBox = 99;
+        dialogs.OnMessage([&](const TMessage&) { windowsAtTheBox = Windows().size(); });
+
+        TStderrCapture stderrCapture;
+        const int exitCode = RunStartupGuarded(dialogs);
+        const std::string errorOutput = stderrCapture.Text();
+
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(dialogs.Messages().size(), std::size_t(1));
+        const TMessage& box = dialogs.Messages().front();
+        QCOMPARE(box.Caption, std::string("Application Error"));
+        QCOMPARE(box.Icon, TMsgIcon::miError);
+        QVERIFY2(QString::fromStdString(box.Text).contains(named), box.Text.c_str());
+        QVERIFY2(errorOutput.find(box.Text) != std::string::npos, errorOutput.c_str());
+        QCOMPARE(windowsAtTheBox, std::size_t(0));
+    }
+};
+
+SHELFSHIFT_GUI_TEST_MAIN(StartupTest)
+#include "Startup_test.moc"

@@ -1,0 +1,186 @@
+#include "TempDir.h"
+#include "core/engine/ConversionPlanner.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TPlanned {
+    std::vector<std::vector<TConverterCommand>> Workers;
+    std::vector<std::string> Log;
+    std::vector<std::string> FolderErrors;
+};
+
+struct TRow {
+    std::string Path;
+    bool Checked = true;
+};
+
+TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows) {
+    std::vector<std::string> sources;
+    for (const TRow& row : rows)
+        sources.push_back(row.Path);
+    TConversionPlanner planner(options, sources);
+    TPlanned planned;
+    planner.OnLog = [&](const std::string& line) { planned.Log.push_back(line); };
+    planner.OnFolderError = [&](const std::string& f) { planned.FolderErrors.push_back(f); };
+    for (const TRow& row : rows)
+        planner.AddRow(row.Path, row.Checked);
+    planned.Workers = planner.Workers();
+    return planned;
+}
+
+std::vector<std::string> Sources(const std::vector<TConverterCommand>& commands) {
+    std::vector<std::string> out;
+    for (const auto& c : commands)
+        out.push_back(c.Arguments.at(0));
+    return out;
+}
+
+std::vector<std::string> Outputs(const TPlanned& planned) {
+    std::vector<std::string> out;
+    for (const auto& worker : planned.Workers)
+        for (const auto& c : worker)
+            out.push_back(c.Arguments.at(1));
+    return out;
+}
+
+class PlannerTest : public ::testing::Test {
+protected:
+    TTempDir Dir;
+    std::string Out = (Dir.Path() / "out").string();
+    std::string Book(const std::string& relative) { return Dir.WriteFile(relative, "x").string(); }
+    TPlanOptions Options(const std::string& format, int parallel = 1) {
+        return {"/calibre/ebook-convert", Out, format, parallel, false, false};
+    }
+};
+
+} // namespace
+
+TEST_F(PlannerTest, SevenRowsOverThreeWorkers) {
+    std::vector<TRow> rows;
+    for (int i = 0; i < 7; ++i)
+        rows.push_back({Book("lib/b" + std::to_string(i) + ".epub")});
+    const TPlanned p = Plan(Options("MOBI", 3), rows);
+    ASSERT_EQ(p.Workers.size(), 3u);
+    EXPECT_EQ(Sources(p.Workers[0]),
+              (std::vector<std::string>{rows[0].Path, rows[3].Path, rows[6].Path}));
+    EXPECT_EQ(Sources(p.Workers[1]), (std::vector<std::string>{rows[1].Path, rows[4].Path}));
+    EXPECT_EQ(Sources(p.Workers[2]), (std::vector<std::string>{rows[2].Path, rows[5].Path}));
+    const TConverterCommand& first = p.Workers[0][0];
+    EXPECT_EQ(first.Program, "/calibre/ebook-convert");
+    EXPECT_EQ(first.Arguments, (std::vector<std::string>{rows[0].Path, Out + "/b0.mobi"}));
+    EXPECT_EQ(first.DisplayName, "b0.epub");
+    EXPECT_TRUE(fs::is_directory(Out));
+    EXPECT_EQ(CommandLineText(first), " \"" + rows[0].Path + "\" \"" + Out + "/b0.mobi\"");
+}
+
+TEST_F(PlannerTest, CommandsAreDealtByTheCountMadeNotByRow) {
+    std::vector<TRow> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back({Book("b" + std::to_string(i) + ".epub"), i % 2 == 0});
+    const TPlanned p = Plan(Options("MOBI", 2), rows);
+    EXPECT_EQ(Sources(p.Workers[0]), (std::vector<std::string>{rows[0].Path, rows[4].Path}));
+    EXPECT_EQ(Sources(p.Workers[1]), (std::vector<std::string>{rows[2].Path}));
+}
+
+TEST_F(PlannerTest, SameFormatSkipIgnoresCaseAndNamesTheFile) {
+    auto options = Options("EPUB");
+    options.SkipSameFormat = true;
+    const std::string upper = Book("A.EPUB");
+    const std::string txt = Book("b.txt");
+    options.Format = "EPUB";
+    TPlanned p = Plan(options, {{upper}, {txt}});
+    EXPECT_EQ(p.Log,
+              (std::vector<std::string>{
+                  "Ignoring A.EPUB because it has the same format as the selectd output format"}));
+    EXPECT_EQ(Sources(p.Workers[0]), std::vector<std::string>{txt});
+
+    options.Format = "TXTZ"; // .txt is not .txtz
+    p = Plan(options, {{txt}});
+    EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/b.txtz"});
+}
+
+TEST_F(PlannerTest, ParentFolderOption) {
+    auto options = Options("MOBI");
+    options.CreateParentFolder = true;
+    const std::string book = Book("Lib/Sci-Fi/a.epub");
+    const TPlanned p = Plan(options, {{book}});
+    EXPECT_EQ(p.Workers[0][0].Arguments[1], Out + "/Sci-Fi/a.mobi");
+    EXPECT_EQ(p.Workers[0][0].DisplayName, "Sci-Fi/a.epub");
+    EXPECT_TRUE(fs::is_directory(Out + "/Sci-Fi"));
+    EXPECT_EQ(TConversionPlanner::ParentFolderPart(book, false), "");
+    EXPECT_EQ(TConversionPlanner::ParentFolderPart(Dir.Path().string() + "/gone/x.epub", true), "");
+}
+
+struct OutputNameCase {
+    const char* Source;
+    const char* Format;
+    const char* Output;
+};
+
+class OutputNameTable : public PlannerTest, public ::testing::WithParamInterface<OutputNameCase> {};
+
+TEST_P(OutputNameTable, ReplacesTheLastExtension) {
+    const TPlanned p = Plan(Options(GetParam().Format), {{Book(GetParam().Source)}});
+    EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/" + GetParam().Output});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutputNameTable,
+                         ::testing::Values(OutputNameCase{"a.b.epub", "MOBI", "a.b.mobi"},
+                                           OutputNameCase{"noext", "EPUB", "noext.epub"},
+                                           OutputNameCase{"x.EPUB", "AZW3", "x.azw3"},
+                                           OutputNameCase{"y.pdf", " FB2", "y.fb2"},
+                                           OutputNameCase{"dir.x/z", "TXT", "z.txt"}));
+
+TEST_F(PlannerTest, MissingFilesMakeNoCommand) {
+    const std::string gone = Dir.Path().string() + "/gone.epub";
+    const TPlanned p = Plan(Options("MOBI"), {{gone}});
+    EXPECT_EQ(p.Log,
+              std::vector<std::string>{"Unable to find file " + gone + " to create commands."});
+    EXPECT_TRUE(p.Workers[0].empty());
+}
+
+TEST_F(PlannerTest, NeverWritesOntoItsOwnSource) {
+    const std::string inOut = Dir.WriteFile("out/a.epub", "x").string();
+    const TPlanned p = Plan(Options("EPUB"), {{inOut}});
+    EXPECT_TRUE(p.Workers[0].empty());
+    EXPECT_EQ(p.Log, std::vector<std::string>{"Skipping " + inOut +
+                                              " because its output would overwrite it."});
+}
+
+TEST_F(PlannerTest, OwnSourceReachedThroughALinkIsSkippedToo) {
+    const std::string real = Book("lib/a.epub");
+    fs::create_directories(Out);
+    fs::create_symlink(Dir.Path() / "lib", Dir.Path() / "out/lib");
+    auto options = Options("EPUB");
+    options.OutputFolder = Out + "/lib";
+    const TPlanned p = Plan(options, {{real}});
+    EXPECT_TRUE(p.Workers[0].empty());
+}
+
+TEST_F(PlannerTest, NoTwoCommandsShareAnOutputNorMeetAListedSource) {
+    const std::string a = Book("one/a.epub");
+    const std::string aPdf = Book("one/a.pdf");
+    const std::string aAgain = Book("two/a.epub");
+    const std::string listedInOut = Dir.WriteFile("out/b.mobi", "x").string();
+    const std::string b = Book("three/b.txt");
+    const TPlanned p =
+        Plan(Options("MOBI", 2), {{a}, {aPdf}, {a}, {aAgain}, {listedInOut, false}, {b}});
+    EXPECT_EQ(Outputs(p),
+              (std::vector<std::string>{Out + "/a.mobi", Out + "/a (3).mobi", Out + "/b (2).mobi",
+                                        Out + "/a (2).mobi", Out + "/a (4).mobi"}));
+}
+
+TEST_F(PlannerTest, UnmakeableSubFolderIsReportedAndTheCommandStillMade) {
+    auto options = Options("MOBI");
+    options.CreateParentFolder = true;
+    Dir.WriteFile("out/Sci-Fi", "a file where the folder should be");
+    const std::string book = Book("Sci-Fi/a.epub");
+    const TPlanned p = Plan(options, {{book}});
+    EXPECT_EQ(p.FolderErrors, std::vector<std::string>{Out + "/Sci-Fi"});
+    EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/Sci-Fi/a.mobi"});
+}

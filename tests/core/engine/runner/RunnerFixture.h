@@ -1,0 +1,66 @@
+#pragma once
+
+#include "QueueDispatcher.h"
+#include "core/engine/TJvCreateProcess.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// One OnRead as the owner saw it.
+struct TRead {
+    std::string S;
+    bool StartsOnNewLine;
+    bool operator==(const TRead&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& Out, const TRead& Read) {
+    return Out << "{\"" << Read.S << "\", " << (Read.StartsOnNewLine ? "true" : "false") << "}";
+}
+
+// A runner on a queue dispatcher that the test thread pumps, starting the console child with a
+// script, and a record of everything the runner reported.
+class TRunnerTest : public ::testing::Test {
+public:
+    // How long a test waits for something that should come at once.
+    static constexpr auto kPatience = 10s;
+
+protected:
+    TRunnerTest();
+
+    void Start(std::vector<std::string> Script);
+    // Pumps until Done holds; a test that would wait longer than kPatience fails.
+    void PumpUntil(const std::function<bool()>& Done);
+    void WaitForReads(std::size_t Count);
+    void WaitForTerminate();
+    // Lets the child go on past its next step command. Only once the child has written
+    // something: before, it may not yet have blocked the signal that a step waits for.
+    void Step(pid_t Pid);
+    bool OutputHas(const std::string& Line) const;
+
+    TQueueDispatcher Dispatcher;
+    std::unique_ptr<TJvCreateProcess> Runner;
+    std::vector<TRead> Reads;
+    std::vector<uint32_t> ExitCodes;
+    std::vector<std::string> OutputAtTerminate;
+    std::size_t ReadsAtTerminate = 0;
+    // Run again from inside OnTerminate, once, when set.
+    std::function<void()> AfterTerminate;
+    const std::thread::id UiThread = std::this_thread::get_id();
+};
+
+// The child is gone for good: ended and reaped.
+bool ProcessGone(pid_t Pid);
+// The child has ended: gone, or a zombie that its parent has not reaped yet.
+bool ProcessEnded(pid_t Pid);
+// The number of runner threads (reader and wait threads) alive in this test process.
+std::size_t RunnerThreadCount();

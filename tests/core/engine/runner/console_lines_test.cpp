@@ -1,0 +1,143 @@
+#include "core/engine/ConsoleLines.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TDelivery {
+    std::string S;
+    bool StartsOnNewLine;
+    bool operator==(const TDelivery&) const = default;
+};
+
+void PrintTo(const TDelivery& Delivery, std::ostream* Out) {
+    *Out << "{\"" << Delivery.S << "\", " << Delivery.StartsOnNewLine << "}";
+}
+
+struct TLinesCase {
+    const char* Name;
+    std::vector<std::string> Chunks;
+    std::vector<std::string> Output;
+    std::vector<TDelivery> Reads;
+};
+
+std::string Bytes(const char* Text, std::size_t Size) {
+    return std::string(Text, Size);
+}
+
+const TLinesCase kCases[] = {
+    {"LineFeedFinishesTheLine", {"abc\n"}, {"abc", ""}, {{"abc", true}, {"", true}}},
+    {"CarriageReturnThenShorterText", {"abc\rxy\n"}, {"xyc", ""}, {{"xyc", true}, {"", true}}},
+    {"CarriageReturnLineFeed", {"abc\r\n"}, {"abc", ""}, {{"abc", true}, {"", true}}},
+    {"ProgressRewrittenAcrossChunks",
+     {"10%\r", "20%\r", "100%\r"},
+     {"100%"},
+     {{"10%", true}, {"20%", false}, {"100%", false}}},
+    {"LineSplitOverTwoChunks",
+     {"hel", "lo\n"},
+     {"hello", ""},
+     {{"hel", true}, {"hello", false}, {"", true}}},
+    {"TabAtColumnThreeWritesEightBlanks",
+     {"abc\tX\n"},
+     {"abc        X", ""},
+     {{"abc        X", true}, {"", true}}},
+    {"TabOverwritesInsideTheLine",
+     {"abcdefghijklm\r12\tZ\n"},
+     {"12        Zlm", ""},
+     {{"12        Zlm", true}, {"", true}}},
+    {"BackspaceStepsBackOneColumn", {"ab\bX\n"}, {"aX", ""}, {{"aX", true}, {"", true}}},
+    {"BackspaceAtColumnZeroStaysThere", {"\b\bX\n"}, {"X", ""}, {{"X", true}, {"", true}}},
+    {"NulAndBelReadAsBlanks",
+     {Bytes("a\0b\ac\n", 6)},
+     {"a b c", ""},
+     {{"a b c", true}, {"", true}}},
+    {"CarriageReturnKeepsTheLength", {"abcdef\rXY"}, {"XYcdef"}, {{"XYcdef", true}}},
+    {"EmptyLinesAreLines", {"\n\n"}, {"", "", ""}, {{"", true}, {"", true}, {"", true}}},
+    {"ControlBytesSplitAcrossChunks",
+     {"abc\r", "X\n"},
+     {"Xbc", ""},
+     {{"abc", true}, {"Xbc", false}, {"", true}}},
+    {"Utf8BytesPassUnchanged",
+     {"gr\xC3\xBC\xC3\x9F\n"},
+     {"gr\xC3\xBC\xC3\x9F", ""},
+     {{"gr\xC3\xBC\xC3\x9F", true}, {"", true}}},
+};
+
+class TConsoleLinesCase : public ::testing::TestWithParam<TLinesCase> {};
+
+TEST_P(TConsoleLinesCase, AssemblesLikeAConsoleWindow) {
+    const TLinesCase& testCase = GetParam();
+    std::vector<std::string> output;
+    std::vector<TDelivery> reads;
+    const TReadEvent onRead = [&](const std::string& S, bool StartsOnNewLine) {
+        reads.push_back({S, StartsOnNewLine});
+    };
+    TConsoleLines lines;
+    lines.Reset();
+    for (const std::string& chunk : testCase.Chunks)
+        lines.Parse(chunk, {output, onRead});
+    EXPECT_EQ(output, testCase.Output);
+    EXPECT_EQ(reads, testCase.Reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TConsoleLinesCase, ::testing::ValuesIn(kCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ConsoleLines, RestIsDeliveredAgainOnlyWhileTheLineIsOpen) {
+    std::vector<std::string> output;
+    std::vector<TDelivery> reads;
+    const TReadEvent onRead = [&](const std::string& S, bool New) { reads.push_back({S, New}); };
+    TConsoleLines lines;
+    lines.Parse("done\nta", {output, onRead});
+    lines.DeliverRest({output, onRead});
+    EXPECT_EQ(output, (std::vector<std::string>{"done", "ta"}));
+    EXPECT_EQ(reads.back(), (TDelivery{"ta", false}));
+
+    reads.clear();
+    lines.Parse("il\n", {output, onRead});
+    lines.DeliverRest({output, onRead});
+    EXPECT_EQ(reads, (std::vector<TDelivery>{{"tail", false}, {"", true}}));
+}
+
+// The owner may empty the console output between chunks: the open line then starts a new entry
+// instead of replacing a line that is no longer there.
+TEST(ConsoleLines, ClearedOutputGetsTheOpenLineAsANewEntry) {
+    std::vector<std::string> output;
+    const TReadEvent onRead;
+    TConsoleLines lines;
+    lines.Parse("abc", {output, onRead});
+    output.clear();
+    lines.Parse("def\n", {output, onRead});
+    EXPECT_EQ(output, (std::vector<std::string>{"abcdef", ""}));
+}
+
+TEST(ConsoleLines, ResetStartsAFreshLine) {
+    std::vector<std::string> output;
+    const TReadEvent onRead;
+    TConsoleLines lines;
+    lines.Parse("first", {output, onRead});
+    lines.Reset();
+    lines.Parse("2nd", {output, onRead});
+    EXPECT_EQ(output, (std::vector<std::string>{"first", "2nd"}));
+}
+
+// An event that throws loses the rest of its chunk, but the next chunk is assembled as if the
+// event had returned.
+TEST(ConsoleLines, ThrowingEventLeavesTheParserConsistent) {
+    std::vector<std::string> output;
+    bool fail = true;
+    const TReadEvent onRead = [&](const std::string&, bool) {
+        if (std::exchange(fail, false))
+            throw std::runtime_error("owner failed");
+    };
+    TConsoleLines lines;
+    EXPECT_THROW(lines.Parse("one\nlost", {output, onRead}), std::runtime_error);
+    lines.Parse("two\n", {output, onRead});
+    EXPECT_EQ(output, (std::vector<std::string>{"one", "two", ""}));
+}
+
+} // namespace

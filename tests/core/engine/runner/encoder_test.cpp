@@ -1,0 +1,236 @@
+// A conversion worker against real child processes: small shell scripts stand in for the
+// converter where a real one cannot fail, hang or spawn on demand.
+#include "QueueDispatcher.h"
+#include "TempDir.h"
+#include "core/engine/TEncoder.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TRow {
+    std::string Caption;
+    TRowState State;
+};
+
+class TRecordingHost : public TEncoderHost {
+public:
+    std::vector<TRow> Rows;
+    std::vector<std::string> ProgramLog;
+    std::vector<std::string> ErrorLog;
+    int Updates = 0;
+    std::string Output;
+
+    int AddProgressRow(const std::string& caption) override {
+        Rows.push_back({caption, rsConverting});
+        return static_cast<int>(Rows.size()) - 1;
+    }
+    void SetProgressRowState(int row, TRowState state) override {
+        Rows.at(static_cast<std::size_t>(row)).State = state;
+    }
+    std::string OutputFolder() const override { return Output; }
+    void AddToLog(int ID, const std::string& MSG) override {
+        if (ID == 0)
+            ProgramLog.push_back(MSG);
+    }
+    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                   const std::string& FileName) override {
+        ErrorLog.push_back("Process " + std::to_string(ProcessID) + " error log:");
+        ErrorLog.push_back("Problematic file is " + FileName);
+        ErrorLog.insert(ErrorLog.end(), MSGs.begin(), MSGs.end());
+    }
+    void UpdateProgress() override { ++Updates; }
+};
+
+// Running, not merely waiting to be reaped by whoever inherited it.
+bool Alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip, state;
+    return stat >> skip >> skip >> state && state != "Z";
+}
+
+// The pids a script wrote, one per line, once it has written count of them.
+std::vector<pid_t> ReadPids(const fs::path& file, std::size_t count) {
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (pid_t pid = 0; pids.size() < count && in >> pid;)
+        pids.push_back(pid);
+    return pids.size() == count ? pids : std::vector<pid_t>{};
+}
+
+class EncoderTest : public ::testing::Test {
+protected:
+    TTempDir Dir;
+    TQueueDispatcher Dispatcher;
+    TRecordingHost Host;
+    TEncoder Encoder{Host, Dispatcher};
+
+    void SetUp() override {
+        Host.Output = (Dir.Path() / "out").string();
+        fs::create_directories(Host.Output);
+        Encoder.SetID(5);
+    }
+
+    // A converter script: prints a progress line with a carriage return, then a line naming its
+    // source; a source named *fail* makes it fail with exit code 1.
+    std::string Converter(const std::string& body) {
+        const std::string name = "converter" + std::to_string(++FScripts);
+        const fs::path path = Dir.WriteFile(name, "#!/bin/sh\n" + body);
+        fs::permissions(path, fs::perms::owner_all);
+        return path.string();
+    }
+    std::string StandardConverter() {
+        return Converter("printf '10%%\\r50%%\\r100%%\\n'\necho \"  converted $1  \"\n"
+                         "case \"$1\" in *fail*) echo \"error: cannot read $1\"; exit 1;; esac\n");
+    }
+    void Add(const std::string& program, const std::string& name) {
+        Encoder.AddCommand({program, {"/books/" + name, Host.Output + "/" + name + ".mobi"}, name});
+    }
+    int FScripts = 0;
+
+    bool RunUntilQueueEnds() {
+        return Dispatcher.RunUntil([&] { return Encoder.EncoderStatus() == esDone; }, 10s);
+    }
+};
+
+} // namespace
+
+TEST_F(EncoderTest, RunsItsCommandsOneAfterAnother) {
+    const std::string converter = StandardConverter();
+    for (const char* name : {"a.epub", "b.epub", "c.epub"})
+        Add(converter, name);
+    Encoder.Start();
+    EXPECT_EQ(Encoder.EncoderStatus(), esEncoding);
+    ASSERT_TRUE(RunUntilQueueEnds());
+
+    ASSERT_EQ(Host.Rows.size(), 3u);
+    for (const auto& row : Host.Rows)
+        EXPECT_EQ(row.State, rsDone) << row.Caption;
+    EXPECT_EQ(Host.Rows[2].Caption, "c.epub");
+    EXPECT_EQ(Host.Updates, 3);
+    EXPECT_EQ(Encoder.FilesDone(), 3);
+    EXPECT_EQ(Encoder.CurrentFile(), "");
+    EXPECT_TRUE(Host.ErrorLog.empty());
+    EXPECT_TRUE(Host.ProgramLog.empty()); // the output folder exists: nothing to report
+}
+
+TEST_F(EncoderTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueueGoesOn) {
+    const std::string converter = StandardConverter();
+    Add(converter, "fail.epub");
+    Add(converter, "b.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+
+    EXPECT_EQ(Host.Rows[0].State, rsError);
+    EXPECT_EQ(Host.Rows[1].State, rsDone);
+    EXPECT_EQ(Host.Updates, 2);
+    // The progress line shows as the console shows it: only its last state.
+    EXPECT_EQ(Host.ErrorLog,
+              (std::vector<std::string>{"Process 5 error log:", "Problematic file is fail.epub",
+                                        "100%", "  converted /books/fail.epub  ",
+                                        "error: cannot read /books/fail.epub", ""}));
+}
+
+TEST_F(EncoderTest, StatusTextIsTheLastLineTrimmed) {
+    Add(Converter("printf '   half way   '\nsleep 30\n"), "a.epub");
+    Encoder.Start();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ConsoleOutput() == "half way"; }, 10s));
+    Encoder.Stop();
+}
+
+TEST_F(EncoderTest, StartThatCannotRunSaysWhy) {
+    Encoder.Start();
+    EXPECT_EQ(Encoder.ConsoleOutput(), "0 cmd");
+    Add((Dir.Path() / "no-such-converter").string(), "a.epub");
+    Encoder.Start();
+    EXPECT_EQ(Encoder.ConsoleOutput(), "encoder");
+    EXPECT_TRUE(Host.Rows.empty());
+}
+
+TEST_F(EncoderTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped) {
+    const fs::path pids = Dir.Path() / "pids";
+    Add(Converter("sleep 300 &\necho $! > '" + pids.string() + "'\necho $$ >> '" + pids.string() +
+                  "'\nwait\n"),
+        "a.epub");
+    Add(StandardConverter(), "b.epub");
+    Encoder.Start();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return !ReadPids(pids, 2).empty(); }, 10s));
+    const pid_t grandchild = ReadPids(pids, 2)[0];
+    const pid_t child = ReadPids(pids, 2)[1];
+    ASSERT_TRUE(Alive(grandchild));
+
+    Encoder.Stop();
+    EXPECT_EQ(Host.Rows[0].State, rsStopped);
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
+    Dispatcher.RunFor(100ms);
+    EXPECT_FALSE(Alive(child));
+    EXPECT_FALSE(Alive(grandchild));
+    EXPECT_EQ(Host.Rows.size(), 1u); // the queue went no further
+    EXPECT_EQ(Host.Rows[0].State, rsStopped);
+    EXPECT_EQ(Encoder.FilesDone(), 0);
+    EXPECT_EQ(Host.Updates, 0);
+    EXPECT_TRUE(Host.ErrorLog.empty());
+}
+
+TEST_F(EncoderTest, LateEndOfAStoppedChildTouchesNothingOfTheNextRun) {
+    // A grandchild that leaves the process group keeps the output pipe open after Stop.
+    Add(Converter("setsid sleep 2 &\nsleep 300\n"), "old.epub");
+    Encoder.Start();
+    Dispatcher.RunFor(200ms);
+    Encoder.Stop();
+    Encoder.ResetValues(); // the next run begins before the stopped child's end is reported
+    EXPECT_EQ(Encoder.ProcessId(), 0);
+    const std::size_t oldRows = Host.Rows.size();
+    Add(StandardConverter(), "new.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+    Dispatcher.RunFor(2500ms); // the escaped grandchild ends and the old pipe closes
+
+    ASSERT_EQ(Host.Rows.size(), oldRows + 1);
+    EXPECT_EQ(Host.Rows[oldRows - 1].State, rsStopped);
+    EXPECT_EQ(Host.Rows[oldRows].State, rsDone);
+    EXPECT_EQ(Host.Updates, 1);
+    EXPECT_EQ(Encoder.FilesDone(), 1);
+    EXPECT_TRUE(Host.ErrorLog.empty());
+}
+
+TEST_F(EncoderTest, StopWithoutAChildChangesNothing) {
+    Encoder.Stop();
+    EXPECT_EQ(Encoder.EncoderStatus(), esStopped);
+    EXPECT_TRUE(Host.Rows.empty());
+}
+
+TEST_F(EncoderTest, MissingParentFolderIsMadeOrReported) {
+    const std::string converter = StandardConverter();
+    Encoder.AddCommand(
+        {converter, {"/books/a.epub", Host.Output + "/Sci-Fi/a.mobi"}, "Sci-Fi/a.epub"});
+    Dir.WriteFile("out/Blocked", "a file where the folder should be");
+    Encoder.AddCommand(
+        {converter, {"/books/b.epub", Host.Output + "/Blocked/b.mobi"}, "Blocked/b.epub"});
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+    EXPECT_TRUE(fs::is_directory(Host.Output + "/Sci-Fi"));
+    EXPECT_EQ(Host.ProgramLog, std::vector<std::string>{"Unable to find/create directory " +
+                                                        Host.Output + "/Blocked"});
+}
+
+TEST_F(EncoderTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesOn) {
+    const std::string converter = StandardConverter();
+    Add(converter, "a.epub");
+    Add((Dir.Path() / "vanished").string(), "b.epub");
+    Add(converter, "c.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+    ASSERT_EQ(Host.Rows.size(), 3u);
+    EXPECT_EQ(Host.Rows[1].State, rsError);
+    EXPECT_EQ(Host.Rows[2].State, rsDone);
+    EXPECT_EQ(Host.Updates, 3);
+    EXPECT_EQ(Host.ErrorLog.at(1), "Problematic file is b.epub");
+}
