@@ -3,9 +3,7 @@
 # UndefinedBehaviorSanitizer. Run scripts/test.sh once first (it installs the packages).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -DSHELFSHIFT_BUILD_GUI=OFF -DSHELFSHIFT_SANITIZE=thread
-cmake --build build-tsan -j"$(nproc)"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L runner --output-on-failure
+scripts/tsan-runner.sh
 
 cmake -S . -B build-asan -DSHELFSHIFT_SANITIZE=address,undefined
 cmake --build build-asan -j"$(nproc)"

@@ -1,10 +1,17 @@
 #!/bin/sh
-# Installs what is missing (Calibre included), builds everything and runs every test.
+# Installs what is missing (Calibre included), checks the layers and the formatting, builds
+# everything and runs every test, then the runner's tests again under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
     libgl-dev qt6-qpa-plugins googletest libgtest-dev calibre dbus xvfb xauth \
-    desktop-file-utils shared-mime-info
+    desktop-file-utils shared-mime-info clang-format
+
+scripts/check-layers.sh
+scripts/check-format.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELFSHIFT_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+scripts/tsan-runner.sh
