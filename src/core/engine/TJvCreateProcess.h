@@ -22,7 +22,7 @@ public:
     explicit TJvCreateProcess(TMainThreadDispatcher& Dispatcher);
     // Destroying the runner while a child runs detaches from it: no further event arrives,
     // and the child is not ended. The dispatcher must outlive the runner.
-    ~TJvCreateProcess();
+    virtual ~TJvCreateProcess();
     TJvCreateProcess(const TJvCreateProcess&) = delete;
     TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
 

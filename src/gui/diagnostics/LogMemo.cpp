@@ -38,7 +38,7 @@ void TLogMemo::AddLines(const std::vector<std::string>& lines) {
     texts.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
         texts.append(ToQt(line));
-    Append(texts.join('\n'));
+    Append(texts.join(QLatin1Char('\n')));
 }
 
 void TLogMemo::Clear() {
@@ -60,6 +60,6 @@ void TLogMemo::Append(const QString& text) {
     // appendPlainText starts a new line only after text; after a single empty line it must be
     // started here, or the next line would take the empty one's place.
     const bool onlyEmptyLine = FHasLines && document()->isEmpty();
-    appendPlainText(onlyEmptyLine ? '\n' + text : text);
+    appendPlainText(onlyEmptyLine ? QLatin1Char('\n') + text : text);
     FHasLines = true;
 }

@@ -7,7 +7,7 @@ QString LogTimeStamp(const QDateTime& when, const QLocale& locale) {
     if (when.time() == QTime(0, 0))
         return date;
     // Formatting the date-time rather than the bare time gives a zone field the zone of when.
-    return date + ' ' + locale.toString(when, locale.timeFormat(QLocale::LongFormat));
+    return date + QLatin1Char(' ') + locale.toString(when, locale.timeFormat(QLocale::LongFormat));
 }
 
 std::string CurrentLogTimeStamp() {

@@ -64,20 +64,20 @@ QVariant TProgressRowsModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::TextAlignmentRole)
         return int(section == clName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     if (role == Qt::DisplayRole)
-        return section == clName ? QString("File Name") : QString("State");
+        return section == clName ? QStringLiteral("File Name") : QStringLiteral("State");
     return {};
 }
 
 QString TProgressRowsModel::StateText(TRowState state) {
     switch (state) {
     case rsConverting:
-        return "Converting";
+        return QStringLiteral("Converting");
     case rsDone:
-        return "Done";
+        return QStringLiteral("Done");
     case rsError:
-        return "Error";
+        return QStringLiteral("Error");
     case rsStopped:
-        return "Stopped";
+        return QStringLiteral("Stopped");
     }
     return {};
 }

@@ -5,7 +5,7 @@
 TLauncherEntry::TLauncherEntry(const QDBusConnection& bus, const QString& appUri, QObject* parent)
     : QObject(parent), FBus(bus), FAppUri(appUri) {
     // Without the object the signals still reach the docks; only Query goes unanswered.
-    FBus.registerObject(ObjectPath, this, QDBusConnection::ExportAllSlots);
+    FBus.registerObject(QLatin1String(ObjectPath), this, QDBusConnection::ExportAllSlots);
 }
 
 void TLauncherEntry::SetState(TTaskbarState state) {
@@ -26,11 +26,13 @@ QString TLauncherEntry::Query(QVariantMap& properties) const {
 // Both properties every time: a dock keeps only what the last update said.
 QVariantMap TLauncherEntry::Properties() const {
     const TLauncherProperties properties = FState.Properties();
-    return {{"progress", properties.Progress}, {"progress-visible", properties.ProgressVisible}};
+    return {{QStringLiteral("progress"), properties.Progress},
+            {QStringLiteral("progress-visible"), properties.ProgressVisible}};
 }
 
 void TLauncherEntry::SendUpdate() const {
-    QDBusMessage update = QDBusMessage::createSignal(ObjectPath, Interface, "Update");
+    QDBusMessage update = QDBusMessage::createSignal(
+        QLatin1String(ObjectPath), QLatin1String(Interface), QStringLiteral("Update"));
     update << FAppUri << Properties();
     FBus.send(update);
 }

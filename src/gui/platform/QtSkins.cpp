@@ -57,7 +57,7 @@ void ApplySkin(const std::string& name) {
     const auto skin = FindSkin(name);
     if (!skin)
         return;
-    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(PaletteOf(ColoursOf(*skin)));
 }

@@ -112,5 +112,5 @@ QVariant TSourceListModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole)
         return {};
     static const char* const Titles[clCount] = {"File Name", "Size", "Format"};
-    return (section >= 0 && section < clCount) ? QString(Titles[section]) : QVariant{};
+    return (section >= 0 && section < clCount) ? QString::fromUtf8(Titles[section]) : QVariant{};
 }

@@ -25,7 +25,7 @@ public:
 
 QNetworkRequest VersionRequest(const QUrl& url) {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, TUpdateChecker::Agent);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QLatin1String(TUpdateChecker::Agent));
     // Always the file as it is on the server now.
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");
@@ -35,7 +35,8 @@ QNetworkRequest VersionRequest(const QUrl& url) {
 }
 
 bool IsWebAddress(const QUrl& url) {
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DescrambleCase{"LowerCaseDigits", Lower(HandScrambledAs(9)), "AAAAAAAAA"},
                       DescrambleCase{"OddLengthDropsLastDigit", HandScrambledAs(3) + "F", "AAA"},
                       DescrambleCase{"ByteAboveAscii", Hex(0xE9 ^ ConfigKey[0]), "\xE9"}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(Descramble, KeyPositionRestartsOnEveryLineAndRepeatsAfterEight) {
     const std::string line = HandScrambledAs(9);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{
             "OtherSectionNotRead", {"[OTHER]", "Name=X", "[SYSTEM]"}, "SYSTEM", "Name", "<none>"},
         IniCase{"MissingSection", {"[OTHER]", "Name=X"}, "SYSTEM", "Name", "<none>"}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(TextFile, SplitsAtEveryLineBreakKind) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, BomTable,
                                                                           8)},
                                            BomCase{"Utf16BE",
                                                    std::string("\xFE\xFF\0A\0\xE9\0\n", 8)}),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(Branding, ReadsTheNineValuesAndTitleOfScrambledFile) {
     TTempDir dir;

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoLineCase{"LeadingBlanksThenColon", "   : no key", std::nullopt},
         InfoLineCase{"NoColon", "Reading metadata", std::nullopt},
         InfoLineCase{"Blanks", "    ", std::nullopt}, InfoLineCase{"Empty", "", std::nullopt}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(InfoRows, KeepsTheOrderAndLeavesOutLinesWithoutARow) {
     const std::vector<std::string> lines = {"Title : A: B",    "",   "warning without key",

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Process 1 commands:", "Process 1 commands:"},
                       LogLineCase{"EmptyProgram", lkProgram, "", ""},
                       LogLineCase{"EmptyCommand", lkCommand, "", ""}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(LogLines, OnlyFourKinds) {
     EXPECT_FALSE(IsLogKind(-1));

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"UnclosedQuoteTwoBytesOneUnit", "\"\xC3\xA9", {"\xC3\xA9"}},
                       SplitCase{"UnclosedQuoteDoubledInside", "\"A\"\"BC", {"A\"BC"}},
                       SplitCase{"NulEndsText", std::string("EPUB,MO\0BI,PDF", 14), {"EPUB", "MO"}}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // --- One line of a brand file -------------------------------------------------------------------
 
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TrailingCommaKept", "Reader;EPUB,", TDevicePreset{"Reader", "EPUB,"}},
         LineCase{"Empty", "", std::nullopt}, LineCase{"OnlyBlanks", " \t ", std::nullopt},
         LineCase{"NoSemicolon", "Reader EPUB,MOBI", std::nullopt}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(BrandLine, FormatsSplitIntoNamesWithTheirBlanks) {
     const auto device = ParseDeviceLine("Reader;epub, mobi");
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"LoneCr", "Reader One;epub,mobi\rLeseger\xC3\xA4t;pdf\r"},
         EncodingCase{"MixedLineEnds", "Reader One;epub,mobi\r\rLeseger\xC3\xA4t;pdf\n\r\n"},
         EncodingCase{"NoFinalLineBreak", "Reader One;epub,mobi\nLeseger\xC3\xA4t;pdf"}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 class PresetsFolder : public ::testing::Test {
 protected:

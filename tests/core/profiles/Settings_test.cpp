@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"MissingKey", "[settings]\nbrand=1\n", std::nullopt},
                       ReadCase{"Cut", "[settings]\nout=" + std::string(3000, 'a') + "\n",
                                std::string(2047, 'a')}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SettingsStore, FirstStartDefaults) {
     TTempDir dir;
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueFormCase{"ProcessNegative", "process=-1\n", 0, 3, false, true},
                       ValueFormCase{"ProcessHighest", "process=15\n", 0, 15, false, true},
                       ValueFormCase{"Unparsable", "brand=two\nprocess=x\n", 0, 3, false, true}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SettingsStore, EmptyOutputFolderStaysEmpty) {
     TTempDir dir;

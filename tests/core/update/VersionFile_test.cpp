@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionAddressCase{"HostOnly", "http://127.0.0.1:8080",
                                          "http://127.0.0.1:8080/version.txt"},
                       VersionAddressCase{"EmptyMakesNoCheck", "", std::nullopt}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 namespace {
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionBodyCase{"Utf16LeBomOne", Utf16Le("1"), false}, VersionBodyCase{"Empty", "", false},
         VersionBodyCase{"LineBreakOnly", "\n", false},
         VersionBodyCase{"HtmlPage", "<html><body>2</body></html>", false}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // A long run of blanks before the number still reads as the number, so the size limit alone
 // decides these two.
