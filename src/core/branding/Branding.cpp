@@ -2,6 +2,7 @@
 
 #include "IniText.h"
 #include "UtilFuncs.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 TBranding ReadBranding(const std::string& path) {

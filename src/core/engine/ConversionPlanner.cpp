@@ -1,7 +1,7 @@
 #include "ConversionPlanner.h"
 
-#include "core/sources/SourceRules.h"
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
+#include "core/util/Text.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "Presets.h"
 
 #include "core/branding/UtilFuncs.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 #include <algorithm>

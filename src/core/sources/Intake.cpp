@@ -1,7 +1,7 @@
 #include "Intake.h"
 
 #include "SourceRules.h"
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
 
 #include <dirent.h>
 #include <memory>

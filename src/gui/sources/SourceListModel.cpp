@@ -1,6 +1,7 @@
 #include "SourceListModel.h"
 
 #include "core/sources/SourceRules.h"
+#include "core/util/Paths.h"
 
 #include <algorithm>
 

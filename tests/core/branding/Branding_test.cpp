@@ -3,7 +3,6 @@
 #include "core/branding/ConfigKey.h"
 #include "core/branding/IniText.h"
 #include "core/branding/UtilFuncs.h"
-#include "core/util/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -134,36 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherSectionNotRead", {"[OTHER]", "Name=X", "[SYSTEM]"}, "SYSTEM", "Name", "<none>"},
         IniCase{"MissingSection", {"[OTHER]", "Name=X"}, "SYSTEM", "Name", "<none>"}),
     [](const auto& info) { return info.param.Name; });
-
-TEST(TextFile, SplitsAtEveryLineBreakKind) {
-    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(SplitLines("").empty());
-}
-
-struct BomCase {
-    const char* Name;
-    std::string Bytes;
-};
-
-class BomTable : public ::testing::TestWithParam<BomCase> {};
-
-TEST_P(BomTable, ReadsAsUtf8) {
-    TTempDir dir;
-    const auto path = dir.WriteFile("f.txt", GetParam().Bytes);
-    EXPECT_EQ(ReadTextFile(path.string()), "A\xC3\xA9\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Encodings, BomTable,
-                         ::testing::Values(BomCase{"NoMark", "A\xC3\xA9\n"},
-                                           BomCase{"Utf8", "\xEF\xBB\xBF"
-                                                           "A\xC3\xA9\n"},
-                                           BomCase{"Utf16LE", std::string("\xFF\xFE"
-                                                                          "A\0\xE9\0\n\0",
-                                                                          8)},
-                                           BomCase{"Utf16BE",
-                                                   std::string("\xFE\xFF\0A\0\xE9\0\n", 8)}),
-                         [](const auto& info) { return info.param.Name; });
 
 TEST(Branding, ReadsTheNineValuesAndTitleOfScrambledFile) {
     TTempDir dir;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Path helpers: paths are UTF-8 text with "/" between their parts.
+
+// The path without the "/" at its end, however many there are; "/" itself stays.
+std::string WithoutTrailingSlash(std::string path);
+
+// The name after the last "/"; the whole path when it has none.
+std::string_view FileNameOf(std::string_view path);
+// The folder before the last "/", without it, except that a file in "/" gives "/"; empty when
+// the path has no "/".
+std::string FolderOf(std::string_view path);
+// The text from the last "." of the file name on, dot included; empty when the name has none.
+std::string_view ExtensionOf(std::string_view path);
