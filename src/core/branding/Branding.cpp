@@ -1,7 +1,7 @@
 #include "Branding.h"
 
+#include "BrandingFile.h"
 #include "IniText.h"
-#include "UtilFuncs.h"
 #include "core/util/Text.h"
 #include "core/util/TextFile.h"
 

@@ -1,6 +1,6 @@
 #include "CalibreTools.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/util/Paths.h"
 
 #include <filesystem>
 

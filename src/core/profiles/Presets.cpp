@@ -1,6 +1,6 @@
 #include "Presets.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/util/Paths.h"
 #include "core/util/Text.h"
 #include "core/util/TextFile.h"
 

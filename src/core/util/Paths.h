@@ -5,6 +5,9 @@
 
 // Path helpers: paths are UTF-8 text with "/" between their parts.
 
+// The path with "/" at its end: one is added unless it ends in "/" already; an empty path stays
+// empty.
+std::string AddTrailingSlash(std::string path);
 // The path without the "/" at its end, however many there are; "/" itself stays.
 std::string WithoutTrailingSlash(std::string path);
 

@@ -1,6 +1,6 @@
 #include "ShellOpen.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/platform/Busy.h"
 #include "core/platform/Launcher.h"
 
 #include <QScopeGuard>
