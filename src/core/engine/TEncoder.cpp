@@ -40,12 +40,11 @@ std::string TEncoder::CurrentFile() const {
 }
 
 void TEncoder::Start() {
-    std::error_code ec;
     if (FProcess->ProcessId() != 0)
         FConsoleOutput = "not 0";
     else if (FCommands.empty())
         FConsoleOutput = "0 cmd";
-    else if (!std::filesystem::is_regular_file(FCommands.front().Program, ec))
+    else if (!IsExistingFile(FCommands.front().Program))
         FConsoleOutput = "encoder";
     else
         RunFrom(0);
@@ -90,11 +89,11 @@ void TEncoder::EnsureOutputFolder() {
     const std::string subFolder = FolderOf(CurrentFile());
     const std::string folder =
         subFolder.empty() ? FHost.OutputFolder() : FHost.OutputFolder() + "/" + subFolder;
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
+    if (IsExistingFolder(folder))
         return;
+    std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec))
+    if (!IsExistingFolder(folder))
         FHost.AddToLog(0, "Unable to find/create directory " + folder);
 }
 

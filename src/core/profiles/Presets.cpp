@@ -5,7 +5,6 @@
 #include "core/util/TextFile.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -63,14 +62,6 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
-// A file counts as there when something that is not a folder has its name; opening may still
-// fail, and that is reported, not skipped.
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
 } // namespace
 
 std::vector<std::string> SplitFormatList(std::string_view text) {
@@ -119,7 +110,9 @@ std::vector<TDevicePreset> ReadPresets(const std::string& presetsFolder, int bra
     const bool allFormats = brandIndex == 0;
     const std::string path = AddTrailingSlash(presetsFolder) +
                              (allFormats ? std::string(AllFormatsFile) : brandText + ".txt");
-    if (!FileExists(path))
+    // Anything but a folder counts as the file: one that cannot be opened is reported, not
+    // skipped.
+    if (!IsExistingNonFolder(path))
         return {};
     const std::string text = ReadTextFile(path);
     return allFormats ? ParseAllFormatsFile(text) : ParseBrandFile(text);

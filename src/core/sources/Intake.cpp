@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <memory>
-#include <sys/stat.h>
 
 // Marks an operation running and clears the stop request for its whole length.
 class TIntake::TRunning {
@@ -27,11 +26,6 @@ namespace {
 struct TDirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Sets the target when the scope ends, also when an exception ends it.
 class TAssignOnExit {
@@ -102,7 +96,7 @@ void TIntake::Drop(const std::vector<std::string>& names, std::string& lastDir) 
         Service();
         if (FStopAddFiles)
             break;
-        if (IsFolder(name)) {
+        if (IsExistingFolder(name)) {
             folders.push_back(WithoutTrailingSlash(name));
         } else if (HasSupportedExtension(name)) {
             AddFile(name);

@@ -1,5 +1,8 @@
 #include "Paths.h"
 
+#include <filesystem>
+#include <system_error>
+
 std::string AddTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/')
         path.push_back('/');
@@ -28,4 +31,20 @@ std::string_view ExtensionOf(std::string_view path) {
     const std::string_view name = FileNameOf(path);
     const auto dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+bool IsExistingFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsExistingNonFolder(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool IsExistingFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
 }

@@ -3,6 +3,7 @@
 #include "core/platform/Dialogs.h"
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"
+#include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "gui/sources/SourceListModel.h"
@@ -14,17 +15,11 @@
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
 constexpr const char* RemoveAllQuestion = "Remove all files from the list?";
 constexpr const char* RemoveAllCaption = "Remove All";
-
-bool IsExistingFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
-}
 
 // The open dialog's one filter: every supported extension, in table order.
 std::string SupportedFilter() {

@@ -1,7 +1,10 @@
+#include "TempDir.h"
 #include "core/util/Paths.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 struct PathCase {
     const char* Name;
@@ -50,3 +53,68 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"FolderWithSlash", "/books/", "", "/books", "", "/books/", "/books"},
         PathCase{"FolderWithSlashes", "/books//", "", "/books/", "", "/books//", "/books"}),
     [](const auto& info) { return info.param.Name; });
+
+enum TEntry { enNothing, enFile, enFolder, enPipe, enLinkToFile, enLinkToFolder, enDanglingLink };
+
+struct ExistsCase {
+    const char* Name;
+    TEntry Entry;
+    bool File;
+    bool NonFolder;
+    bool Folder;
+};
+
+class ExistsTable : public ::testing::TestWithParam<ExistsCase> {};
+
+TEST_P(ExistsTable, WhatThePathNames) {
+    namespace fs = std::filesystem;
+    TTempDir dir;
+    const fs::path file = dir.WriteFile("file", "x");
+    const fs::path folder = dir.Path() / "folder";
+    fs::create_directory(folder);
+    const fs::path entry = dir.Path() / "entry";
+    switch (GetParam().Entry) {
+    case enNothing:
+        break;
+    case enFile:
+        dir.WriteFile("entry", "");
+        break;
+    case enFolder:
+        fs::create_directory(entry);
+        break;
+    case enPipe:
+        ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+        break;
+    case enLinkToFile:
+        fs::create_symlink(file, entry);
+        break;
+    case enLinkToFolder:
+        fs::create_directory_symlink(folder, entry);
+        break;
+    case enDanglingLink:
+        fs::create_symlink(dir.Path() / "nothing", entry);
+        break;
+    }
+    EXPECT_EQ(IsExistingFile(entry.string()), GetParam().File);
+    EXPECT_EQ(IsExistingNonFolder(entry.string()), GetParam().NonFolder);
+    EXPECT_EQ(IsExistingFolder(entry.string()), GetParam().Folder);
+    // A path that runs through a file names nothing.
+    EXPECT_FALSE(IsExistingNonFolder((entry / "below").string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ExistsTable,
+    ::testing::Values(ExistsCase{"Nothing", enNothing, false, false, false},
+                      ExistsCase{"EmptyFile", enFile, true, true, false},
+                      ExistsCase{"Folder", enFolder, false, false, true},
+                      ExistsCase{"Pipe", enPipe, false, true, false},
+                      ExistsCase{"LinkToFile", enLinkToFile, true, true, false},
+                      ExistsCase{"LinkToFolder", enLinkToFolder, false, false, true},
+                      ExistsCase{"DanglingLink", enDanglingLink, false, false, false}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(Exists, EmptyPathNamesNothing) {
+    EXPECT_FALSE(IsExistingFile(""));
+    EXPECT_FALSE(IsExistingNonFolder(""));
+    EXPECT_FALSE(IsExistingFolder(""));
+}
