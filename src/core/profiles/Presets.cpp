@@ -54,14 +54,6 @@ std::string ReadPlain(std::string_view text, std::size_t& pos) {
     return name;
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 } // namespace
 
 std::vector<std::string> SplitFormatList(std::string_view text) {
@@ -85,7 +77,7 @@ std::optional<TDevicePreset> ParseDeviceLine(std::string_view line) {
     if (semicolon == std::string_view::npos)
         return std::nullopt;
     return TDevicePreset{std::string(line.substr(0, semicolon)),
-                         UpperAscii(line.substr(semicolon + 1))};
+                         AsciiUpper(line.substr(semicolon + 1))};
 }
 
 std::vector<TDevicePreset> ParseBrandFile(std::string_view text) {
