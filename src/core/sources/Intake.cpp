@@ -2,6 +2,7 @@
 
 #include "SourceRules.h"
 #include "core/util/Paths.h"
+#include "core/util/ScopeGuard.h"
 
 #include <dirent.h>
 #include <memory>
@@ -28,18 +29,9 @@ struct TDirCloser {
 };
 
 // Sets the target when the scope ends, also when an exception ends it.
-class TAssignOnExit {
-public:
-    TAssignOnExit(std::string& target, std::string value)
-        : FTarget(target), FValue(std::move(value)) {}
-    ~TAssignOnExit() { FTarget = FValue; }
-    TAssignOnExit(const TAssignOnExit&) = delete;
-    TAssignOnExit& operator=(const TAssignOnExit&) = delete;
-
-private:
-    std::string& FTarget;
-    std::string FValue;
-};
+auto AssignOnExit(std::string& target, std::string value) {
+    return TScopeGuard([&target, value = std::move(value)] { target = value; });
+}
 
 } // namespace
 
@@ -56,7 +48,7 @@ void TIntake::Service() {
 
 void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastDir) {
     const TRunning running(*this);
-    const TAssignOnExit setLastDir(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
+    const auto setLastDir = AssignOnExit(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
     for (const std::string& path : paths) {
         Service();
         if (FStopAddFiles)
@@ -68,7 +60,7 @@ void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastD
 void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
     const TRunning running(*this);
     const std::string root = WithoutTrailingSlash(folder);
-    const TAssignOnExit setLastDir(lastDir, root);
+    const auto setLastDir = AssignOnExit(lastDir, root);
     std::unique_ptr<DIR, TDirCloser> dir(opendir(root.c_str()));
     if (!dir)
         return;
@@ -85,7 +77,7 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
 
 void TIntake::SearchTree(const std::string& folder, std::string& lastDir) {
     const TRunning running(*this);
-    const TAssignOnExit setLastDir(lastDir, WithoutTrailingSlash(folder));
+    const auto setLastDir = AssignOnExit(lastDir, WithoutTrailingSlash(folder));
     FSearch.Search(folder);
 }
 

@@ -5,6 +5,7 @@
 #include "core/engine/TEncoder.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/ErrorBox.h"
@@ -92,10 +93,7 @@ void TMainForm::StartBtnClick() {
                                 ui->DontIfSameBtn->isChecked()},
                                sources);
     ReportingErrors([&] {
-        struct TEndGeneration {
-            TMainForm* Form;
-            ~TEndGeneration() { Form->SetPanelState(TPanelState::psNormal); }
-        } endGeneration{this};
+        const TScopeGuard endGeneration([this] { SetPanelState(TPanelState::psNormal); });
         PlanCommands(planner);
         LogCommands();
         StartWorkers();

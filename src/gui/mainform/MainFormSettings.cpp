@@ -1,6 +1,7 @@
 // The main window's settings: restored at creation, kept at closing.
 #include "UnitMain.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "ui_UnitMain.h"
@@ -57,9 +58,6 @@ void TMainForm::SaveSettings() {
                              ui->DeviceList->currentIndex(),   ui->FormatList->currentIndex(),
                              ui->ProcessList->currentIndex(),  FLastDir,
                              ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
-    struct TEnsureOnExit {
-        QString Folder;
-        ~TEnsureOnExit() { EnsureOutputFolder(Folder); }
-    } ensureFolder{ui->OutEdit->text()};
+    const TScopeGuard ensureFolder([folder = ui->OutEdit->text()] { EnsureOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);
 }

@@ -4,6 +4,7 @@
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"
 #include "core/util/Paths.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "gui/sources/SourceListModel.h"
@@ -144,10 +145,7 @@ void TMainForm::RunIntake(const std::function<void()>& operation) {
         SetPanelState(TPanelState::psAddingFiles);
     ui->FileList->setUpdatesEnabled(false);
     ReportingErrors([&] {
-        struct TEndIntake {
-            TMainForm* Form;
-            ~TEndIntake() { Form->EndIntake(); }
-        } endIntake{this};
+        const TScopeGuard endIntake([this] { EndIntake(); });
         operation();
     });
 }

@@ -2,11 +2,10 @@
 
 #include "core/platform/Busy.h"
 #include "core/platform/Launcher.h"
-
-#include <QScopeGuard>
+#include "core/util/ScopeGuard.h"
 
 void ShellOpen(const std::string& target) {
     BeginBusy();
-    const auto endBusy = qScopeGuard([] { EndBusy(); });
+    const TScopeGuard endBusy([] { EndBusy(); });
     Launcher().OpenUrl(target);
 }
