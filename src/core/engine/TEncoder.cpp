@@ -80,12 +80,14 @@ void TEncoder::Launch(int index) {
     FProcess->SetArguments(command.Arguments);
     FEncoderStatus = esEncoding;
     FItem = FHost.AddProgressRow(CurrentFile());
-    EnsureOutputFolder();
+    MakeCommandOutputFolder();
     FProcess->Run();
 }
 
-// The planner made the output folder; a parent-folder part below it is made here.
-void TEncoder::EnsureOutputFolder() {
+// Makes the folder the current command writes into, when it is missing: the run's output
+// folder, which the planner made, and below it the parent-folder part of the command's display
+// name. A folder that is still missing afterwards is named in the program log.
+void TEncoder::MakeCommandOutputFolder() {
     const std::string subFolder = FolderOf(CurrentFile());
     const std::string folder =
         subFolder.empty() ? FHost.OutputFolder() : FHost.OutputFolder() + "/" + subFolder;
