@@ -96,7 +96,7 @@ void TEncoder::MakeCommandOutputFolder() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!IsExistingFolder(folder))
-        FHost.AddToLog(0, "Unable to find/create directory " + folder);
+        FHost.AddToLog(lkProgram, "Unable to find/create directory " + folder);
 }
 
 void TEncoder::ProcessRead(const std::string& S) {

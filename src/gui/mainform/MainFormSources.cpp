@@ -1,5 +1,6 @@
 // The main window's source list and the four ways files enter it.
 #include "UnitMain.h"
+#include "core/engine/LogKind.h"
 #include "core/platform/Dialogs.h"
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"
@@ -56,9 +57,9 @@ int TMainForm::FirstSelectedRow() const {
 void TMainForm::AddFile(const std::string& FileName) {
     const TSourceFileInfo info = CheckSourceFile(FileName);
     if (info.Check == scMissing)
-        AddToLog(1, "Unable to add " + FileName);
+        AddToLog(lkFileAdd, "Unable to add " + FileName);
     else if (info.Check == scEmpty)
-        AddToLog(1, "Files " + FileName + " is empty");
+        AddToLog(lkFileAdd, "Files " + FileName + " is empty");
     else
         FFiles->Append(FileName,
                        ToQt(SizeText(info.Size, ToStd(QLocale::system().decimalPoint()))));
