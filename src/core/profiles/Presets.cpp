@@ -32,8 +32,8 @@ std::string ReadQuoted(std::string_view text, std::size_t& pos) {
         if (quote == std::string_view::npos) {
             name.append(text.substr(from));
             pos = text.size();
-            // Delphi's reader drops an unclosed name of exactly two units; kept so that a
-            // presets file gives the same formats as it always did.
+            // An unclosed name of exactly two units is empty (see SplitFormatList); presets
+            // files have always been read by this rule.
             return Utf16Length(name) == 2 ? std::string() : name;
         }
         name.append(text.substr(from, quote - from));
