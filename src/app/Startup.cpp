@@ -1,8 +1,8 @@
 #include "Startup.h"
 
 #include "core/branding/Branding.h"
+#include "core/branding/BrandingFile.h"
 #include "core/branding/Skins.h"
-#include "core/branding/UtilFuncs.h"
 #include "core/branding/globals.h"
 #include "core/platform/Dialogs.h"
 #include "gui/branding/AppIcon.h"

@@ -1,5 +1,6 @@
 // Writes kolvar.dll: every line of a plain INI file scrambled with the program's key.
-#include "core/branding/UtilFuncs.h"
+#include "core/branding/BrandingFile.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 #include <exception>

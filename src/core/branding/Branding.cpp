@@ -1,7 +1,8 @@
 #include "Branding.h"
 
+#include "BrandingFile.h"
 #include "IniText.h"
-#include "UtilFuncs.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 TBranding ReadBranding(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "IniText.h"
 
-#include "core/util/TextFile.h"
+#include "core/util/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "globals.h"
 
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "FileInfoRows.h"
 
-#include "core/util/TextFile.h"
+#include "core/util/Text.h"
 
 std::optional<TInfoRow> InfoRowOf(std::string_view line) {
     line = TrimBlanks(line);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/engine/LogKind.h"
+
 #include <string>
 #include <vector>
-
-// The four logs, by the number their writers name them with.
-enum TLogKind { lkProgram = 0, lkFileAdd = 1, lkCommand = 2, lkError = 3 };
 
 // True for the numbers 0 to 3; other numbers name no log and are ignored.
 bool IsLogKind(int id);

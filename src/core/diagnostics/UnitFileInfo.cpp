@@ -1,5 +1,7 @@
 #include "UnitFileInfo.h"
 
+#include "core/util/ScopeGuard.h"
+
 TFileInfo::TFileInfo(std::string FileName, std::string MetaToolPath,
                      TMainThreadDispatcher& Dispatcher)
     : FProcess(Dispatcher), FFileName(std::move(FileName)), FMetaToolPath(std::move(MetaToolPath)) {
@@ -17,10 +19,7 @@ void TFileInfo::Start() {
 void TFileInfo::ProcessTerminate(uint32_t /*ExitCode*/) {
     FStatus = fsReading;
     // The waiting window must be let go even if the lines cannot be kept.
-    struct TDoneAtEnd {
-        TStatus& Status;
-        ~TDoneAtEnd() { Status = fsDone; }
-    } doneAtEnd{FStatus};
+    const TScopeGuard doneAtEnd([this] { FStatus = fsDone; });
     const std::vector<std::string>& output = FProcess.ConsoleOutput();
     FInfoList.insert(FInfoList.end(), output.begin(), output.end());
 }

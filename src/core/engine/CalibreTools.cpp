@@ -1,18 +1,11 @@
 #include "CalibreTools.h"
 
-#include "core/branding/UtilFuncs.h"
-
-#include <filesystem>
+#include "core/util/Paths.h"
 
 namespace {
 
 std::string ToolPath(const std::string& programFolder, const char* tool) {
     return AddTrailingSlash(programFolder) + "Calibre/" + tool;
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 } // namespace
@@ -32,7 +25,7 @@ std::string ViewerPath(const std::string& programFolder) {
 std::vector<std::string> MissingStartupTools(const std::string& programFolder) {
     std::vector<std::string> missing;
     for (const std::string& path : {ConverterPath(programFolder), ViewerPath(programFolder)})
-        if (!FileExists(path))
+        if (!IsExistingFile(path))
             missing.push_back(path);
     return missing;
 }

@@ -1,7 +1,7 @@
 #include "ConversionPlanner.h"
 
-#include "core/sources/SourceRules.h"
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
+#include "core/util/Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,11 +12,6 @@ namespace {
 
 std::string Normal(const std::string& path) {
     return fs::path(path).lexically_normal().string();
-}
-
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
 }
 
 // Whether writing to output would overwrite source itself (the same file, by any name).
@@ -54,7 +49,7 @@ void TConversionPlanner::AddRow(const std::string& path, bool checked) {
 }
 
 void TConversionPlanner::CreateCommand(const std::string& fileName) {
-    if (!IsFile(fileName)) {
+    if (!IsExistingFile(fileName)) {
         Log("Unable to find file " + fileName + " to create commands.");
         return;
     }
@@ -67,7 +62,7 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec) && OnFolderError)
+    if (!IsExistingFolder(folder) && OnFolderError)
         OnFolderError(WithoutTrailingSlash(folder));
 
     const std::string output = UniqueOutputPath(wanted);
@@ -91,7 +86,7 @@ std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) cons
 }
 
 std::string TConversionPlanner::ParentFolderPart(const std::string& fileName, bool option) {
-    if (!option || !IsFile(fileName))
+    if (!option || !IsExistingFile(fileName))
         return {};
     const std::string folder = WithoutTrailingSlash(FolderOf(fileName));
     const std::string_view last = FileNameOf(folder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogKind.h"
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ public:
     virtual void SetProgressRowState(int row, TRowState state) = 0;
     // The output folder of the run.
     virtual std::string OutputFolder() const = 0;
+    // Appends MSG to the log that ID names, one of TLogKind.
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
     virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                            const std::string& FileName) = 0;

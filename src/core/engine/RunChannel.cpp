@@ -1,5 +1,7 @@
 #include "RunChannel.h"
 
+#include "core/util/ScopeGuard.h"
+
 #include <cerrno>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -16,18 +18,6 @@ TUniqueFd MakeCloseEvent() {
         throw std::system_error(errno, std::system_category());
     return event;
 }
-
-// Runs a function when it goes out of scope, also while an exception passes.
-template <class TFn> class TAtExit {
-public:
-    explicit TAtExit(TFn Fn) : FFn(std::move(Fn)) {}
-    ~TAtExit() { FFn(); }
-    TAtExit(const TAtExit&) = delete;
-    TAtExit& operator=(const TAtExit&) = delete;
-
-private:
-    TFn FFn;
-};
 
 } // namespace
 
@@ -58,7 +48,7 @@ bool TRunChannel::HandOver(TEventCall Call) {
     // Our own wait rather than the dispatcher's blocking call: detaching must be able to
     // release it, and a blocking call could not be withdrawn from a dispatcher.
     FDispatcher.post([self = shared_from_this(), Call = std::move(Call), done] {
-        const TAtExit markDone([&] { self->MarkDone(*done); });
+        const TScopeGuard markDone([&] { self->MarkDone(*done); });
         self->Deliver(Call);
     });
     FHandOverDone.wait(lock, [&] { return *done || FDetached; });

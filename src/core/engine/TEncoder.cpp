@@ -1,7 +1,7 @@
 #include "TEncoder.h"
 
-#include "core/sources/SourceRules.h"
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
+#include "core/util/Text.h"
 
 #include <exception>
 #include <filesystem>
@@ -40,12 +40,11 @@ std::string TEncoder::CurrentFile() const {
 }
 
 void TEncoder::Start() {
-    std::error_code ec;
     if (FProcess->ProcessId() != 0)
         FConsoleOutput = "not 0";
     else if (FCommands.empty())
         FConsoleOutput = "0 cmd";
-    else if (!std::filesystem::is_regular_file(FCommands.front().Program, ec))
+    else if (!IsExistingFile(FCommands.front().Program))
         FConsoleOutput = "encoder";
     else
         RunFrom(0);
@@ -81,21 +80,23 @@ void TEncoder::Launch(int index) {
     FProcess->SetArguments(command.Arguments);
     FEncoderStatus = esEncoding;
     FItem = FHost.AddProgressRow(CurrentFile());
-    EnsureOutputFolder();
+    MakeCommandOutputFolder();
     FProcess->Run();
 }
 
-// The planner made the output folder; a parent-folder part below it is made here.
-void TEncoder::EnsureOutputFolder() {
+// Makes the folder the current command writes into, when it is missing: the run's output
+// folder, which the planner made, and below it the parent-folder part of the command's display
+// name. A folder that is still missing afterwards is named in the program log.
+void TEncoder::MakeCommandOutputFolder() {
     const std::string subFolder = FolderOf(CurrentFile());
     const std::string folder =
         subFolder.empty() ? FHost.OutputFolder() : FHost.OutputFolder() + "/" + subFolder;
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
+    if (IsExistingFolder(folder))
         return;
+    std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec))
-        FHost.AddToLog(0, "Unable to find/create directory " + folder);
+    if (!IsExistingFolder(folder))
+        FHost.AddToLog(lkProgram, "Unable to find/create directory " + folder);
 }
 
 void TEncoder::ProcessRead(const std::string& S) {

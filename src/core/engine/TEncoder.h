@@ -42,7 +42,7 @@ private:
     void RunFrom(int index);
     void EndQueue();
     void Launch(int index);
-    void EnsureOutputFolder();
+    void MakeCommandOutputFolder();
     void ProcessRead(const std::string& S);
     void ProcessTerminate(uint32_t ExitCode);
 

@@ -2,6 +2,7 @@
 
 #include "ProcessSpawn.h"
 #include "RunnerThreads.h"
+#include "core/util/Text.h"
 
 #include <array>
 #include <signal.h>
@@ -10,20 +11,6 @@
 namespace {
 
 constexpr std::size_t kParseSlice = 1024;
-
-bool IsBlankOrControl(char Byte) {
-    return static_cast<unsigned char>(Byte) <= ' ';
-}
-
-std::string Trimmed(const std::string& Text) {
-    std::size_t begin = 0;
-    std::size_t end = Text.size();
-    while (begin < end && IsBlankOrControl(Text[begin]))
-        ++begin;
-    while (end > begin && IsBlankOrControl(Text[end - 1]))
-        --end;
-    return Text.substr(begin, end - begin);
-}
 
 } // namespace
 
@@ -35,7 +22,7 @@ TJvCreateProcess::~TJvCreateProcess() {
 }
 
 void TJvCreateProcess::SetApplicationName(const std::string& Value) {
-    FApplicationName = Trimmed(Value);
+    FApplicationName = TrimBlanks(Value);
 }
 
 void TJvCreateProcess::Run() {

@@ -22,8 +22,8 @@ double ProgressFraction(std::uint64_t current, std::uint64_t maximum);
 //
 // The launcher entry knows no colours and no animation, so the states differ only in showing
 // the bar: no progress hides it; normal, indeterminate, error and paused show it with the last
-// value. As on the taskbar the program was written for, setting a value while there is no
-// progress or the progress is indeterminate makes the state normal; error and paused stay.
+// value. Setting a value while there is no progress or the progress is indeterminate makes the
+// state normal; error and paused stay.
 // A value of 0 (such as 0 of 2147483647 after a run) is an empty bar, still shown in the normal
 // state.
 class TTaskbarProgressState {

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "NumberText.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "Presets.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/util/Paths.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -32,8 +32,8 @@ std::string ReadQuoted(std::string_view text, std::size_t& pos) {
         if (quote == std::string_view::npos) {
             name.append(text.substr(from));
             pos = text.size();
-            // Delphi's reader drops an unclosed name of exactly two units; kept so that a
-            // presets file gives the same formats as it always did.
+            // An unclosed name of exactly two units is empty (see SplitFormatList); presets
+            // files have always been read by this rule.
             return Utf16Length(name) == 2 ? std::string() : name;
         }
         name.append(text.substr(from, quote - from));
@@ -52,22 +52,6 @@ std::string ReadPlain(std::string_view text, std::size_t& pos) {
     std::string name(text.substr(pos, end - pos));
     pos = end;
     return name;
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-// A file counts as there when something that is not a folder has its name; opening may still
-// fail, and that is reported, not skipped.
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 } // namespace
@@ -93,7 +77,7 @@ std::optional<TDevicePreset> ParseDeviceLine(std::string_view line) {
     if (semicolon == std::string_view::npos)
         return std::nullopt;
     return TDevicePreset{std::string(line.substr(0, semicolon)),
-                         UpperAscii(line.substr(semicolon + 1))};
+                         AsciiUpper(line.substr(semicolon + 1))};
 }
 
 std::vector<TDevicePreset> ParseBrandFile(std::string_view text) {
@@ -118,7 +102,9 @@ std::vector<TDevicePreset> ReadPresets(const std::string& presetsFolder, int bra
     const bool allFormats = brandIndex == 0;
     const std::string path = AddTrailingSlash(presetsFolder) +
                              (allFormats ? std::string(AllFormatsFile) : brandText + ".txt");
-    if (!FileExists(path))
+    // Anything but a folder counts as the file: one that cannot be opened is reported, not
+    // skipped.
+    if (!IsExistingNonFolder(path))
         return {};
     const std::string text = ReadTextFile(path);
     return allFormats ? ParseAllFormatsFile(text) : ParseBrandFile(text);

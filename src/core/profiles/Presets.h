@@ -32,15 +32,14 @@ struct TDevicePreset {
     bool operator==(const TDevicePreset&) const = default;
 };
 
-// The format names of a format list text, read as Delphi's TStrings.DelimitedText reads it with
-// "," as a strict delimiter and '"' as the quote character:
+// The format names of a format list text: "," separates the names and '"' quotes one.
 // - the text is cut at every ","; nothing is trimmed; a trailing "," yields a last, empty name;
 //   an empty text yields no names; a NUL character ends the text;
 // - a piece that begins with '"' is quoted: it runs to the next single '"', and two quotes in a
 //   row inside it stand for one. Whatever follows the closing quote up to the next "," becomes
 //   a name of its own ("\"AB\"CD,EF" gives AB, CD and EF). A quote that is never closed takes
-//   the rest of the text, commas included; when what it took is exactly two UTF-16 code units
-//   long, the name is empty, as in Delphi's AnsiExtractQuotedStr;
+//   the rest of the text, commas included, as one name, which is empty instead when it is
+//   exactly two UTF-16 code units long (two characters below U+10000, or one above);
 // - a quote inside a piece that does not begin with one is an ordinary character.
 std::vector<std::string> SplitFormatList(std::string_view text);
 

@@ -1,7 +1,7 @@
 #include "SettingsStore.h"
 
 #include "IniFile.h"
-#include "core/branding/UtilFuncs.h"
+#include "core/util/Paths.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "Intake.h"
 
 #include "SourceRules.h"
-#include "core/util/TextFile.h"
+#include "core/util/Paths.h"
+#include "core/util/ScopeGuard.h"
 
 #include <dirent.h>
 #include <memory>
-#include <sys/stat.h>
 
 // Marks an operation running and clears the stop request for its whole length.
 class TIntake::TRunning {
@@ -28,24 +28,10 @@ struct TDirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Sets the target when the scope ends, also when an exception ends it.
-class TAssignOnExit {
-public:
-    TAssignOnExit(std::string& target, std::string value)
-        : FTarget(target), FValue(std::move(value)) {}
-    ~TAssignOnExit() { FTarget = FValue; }
-    TAssignOnExit(const TAssignOnExit&) = delete;
-    TAssignOnExit& operator=(const TAssignOnExit&) = delete;
-
-private:
-    std::string& FTarget;
-    std::string FValue;
-};
+auto AssignOnExit(std::string& target, std::string value) {
+    return TScopeGuard([&target, value = std::move(value)] { target = value; });
+}
 
 } // namespace
 
@@ -62,7 +48,7 @@ void TIntake::Service() {
 
 void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastDir) {
     const TRunning running(*this);
-    const TAssignOnExit setLastDir(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
+    const auto setLastDir = AssignOnExit(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
     for (const std::string& path : paths) {
         Service();
         if (FStopAddFiles)
@@ -74,7 +60,7 @@ void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastD
 void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
     const TRunning running(*this);
     const std::string root = WithoutTrailingSlash(folder);
-    const TAssignOnExit setLastDir(lastDir, root);
+    const auto setLastDir = AssignOnExit(lastDir, root);
     std::unique_ptr<DIR, TDirCloser> dir(opendir(root.c_str()));
     if (!dir)
         return;
@@ -91,7 +77,7 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
 
 void TIntake::SearchTree(const std::string& folder, std::string& lastDir) {
     const TRunning running(*this);
-    const TAssignOnExit setLastDir(lastDir, WithoutTrailingSlash(folder));
+    const auto setLastDir = AssignOnExit(lastDir, WithoutTrailingSlash(folder));
     FSearch.Search(folder);
 }
 
@@ -102,7 +88,7 @@ void TIntake::Drop(const std::vector<std::string>& names, std::string& lastDir) 
         Service();
         if (FStopAddFiles)
             break;
-        if (IsFolder(name)) {
+        if (IsExistingFolder(name)) {
             folders.push_back(WithoutTrailingSlash(name));
         } else if (HasSupportedExtension(name)) {
             AddFile(name);

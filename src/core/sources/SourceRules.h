@@ -11,16 +11,6 @@ inline constexpr std::array<std::string_view, 24> SupportedExtensions = {
     ".html", ".htmlz", ".lit", ".lrf", ".mobi", ".odt",  ".pdf",  ".prc",
     ".pdb",  ".pml",   ".rb",  ".rtf", ".snb",  ".tcr",  ".txt",  ".txtz"};
 
-// The name after the last "/".
-std::string_view FileNameOf(std::string_view path);
-// The folder before the last "/", without it, except that a file in "/" gives "/".
-std::string FolderOf(std::string_view path);
-// The text from the last "." of the file name on, dot included; empty when the name has none.
-std::string_view ExtensionOf(std::string_view path);
-// Letters a-z turned into A-Z, every other byte kept.
-std::string AsciiUpper(std::string_view text);
-std::string AsciiLower(std::string_view text);
-
 // True when the path's extension, lower-cased, is one of the supported extensions.
 bool HasSupportedExtension(std::string_view path);
 // The "Format" column: the extension without its dot, upper-cased.

@@ -1,6 +1,7 @@
 #include "VersionFile.h"
 
 #include "core/profiles/NumberText.h"
+#include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
 #include <cstdint>

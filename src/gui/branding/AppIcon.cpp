@@ -1,6 +1,6 @@
 #include "AppIcon.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/util/Paths.h"
 #include "gui/platform/QtText.h"
 
 #include <QImageReader>

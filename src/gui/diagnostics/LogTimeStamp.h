@@ -5,8 +5,8 @@
 #include <QString>
 #include <string>
 
-// The stamp of a log line: the locale's short date, a blank and its long time. At exactly
-// midnight the time is left off, as the regional date-and-time form does.
+// The stamp of a log line: the locale's short date, a blank and its long time; at exactly
+// midnight, the date alone.
 QString LogTimeStamp(const QDateTime& when, const QLocale& locale);
 
 // The stamp of this moment in the user's regional formats.

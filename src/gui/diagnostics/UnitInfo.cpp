@@ -4,6 +4,7 @@
 #include "core/diagnostics/FileInfoRows.h"
 #include "core/diagnostics/UnitFileInfo.h"
 #include "core/engine/CalibreTools.h"
+#include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/WindowCentring.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 #include <QTimer>
-#include <filesystem>
 
 namespace {
 
@@ -21,11 +21,6 @@ constexpr int FontPixelSize = 11;
 constexpr int BackgroundGrey = 235;
 // The longest the wait sleeps before it looks at the request again.
 constexpr int PollInterval = 50;
-
-bool IsExistingFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 // Keeps the window answering until the request has read the tool's output; the tool's end
 // arrives as an event, so no time limit is needed.

@@ -3,10 +3,10 @@
 #include "LogFileWriter.h"
 #include "LogMemo.h"
 #include "core/diagnostics/LogFileName.h"
-#include "core/platform/Centring.h"
 #include "core/platform/Dialogs.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
+#include "gui/platform/WindowCentring.h"
 #include "ui_UnitLogs.h"
 
 #include <QGuiApplication>
@@ -61,8 +61,8 @@ TLogKind TLogForm::ActiveLog() const {
 
 void TLogForm::showEvent(QShowEvent* event) {
     // A window restored by the desktop stays where it was; one shown by the program is centred.
-    if (!event->spontaneous())
-        CentreOverOwner();
+    if (!event->spontaneous() && FOwner)
+        CentreOverWindow(*this, *FOwner);
     QWidget::showEvent(event);
 }
 
@@ -95,14 +95,4 @@ TLogMemo* TLogForm::Memo(TLogKind kind) const {
         break;
     }
     return ui->CalibreList;
-}
-
-void TLogForm::CentreOverOwner() {
-    if (!FOwner)
-        return;
-    const QRect owner = FOwner->frameGeometry();
-    const QSize own = frameGeometry().size();
-    const TPoint origin = CentredOrigin({owner.x(), owner.y()}, {owner.width(), owner.height()},
-                                        {own.width(), own.height()});
-    move(origin.X, origin.Y);
 }

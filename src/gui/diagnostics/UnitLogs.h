@@ -45,7 +45,6 @@ private slots:
 
 private:
     TLogMemo* Memo(TLogKind kind) const;
-    void CentreOverOwner();
 
     std::unique_ptr<Ui::TLogForm> ui;
     QPointer<QWidget> FOwner;

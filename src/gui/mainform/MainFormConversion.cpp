@@ -1,10 +1,12 @@
 // The main window's conversion run: planning, the workers' progress, and its end or stop.
 #include "UnitMain.h"
 #include "core/engine/ConversionPlanner.h"
+#include "core/engine/LogKind.h"
 #include "core/engine/ProgressText.h"
 #include "core/engine/TEncoder.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/ErrorBox.h"
@@ -82,7 +84,7 @@ void TMainForm::StartBtnClick() {
     ResetRun();
     const int parallel = ParallelCount();
     if (ProcessorCount() < static_cast<unsigned>(parallel))
-        AddToLog(0, Texts::TooManyProcesses);
+        AddToLog(lkProgram, Texts::TooManyProcesses);
 
     std::vector<std::string> sources;
     for (int row = 0; row < FFiles->Count(); ++row)
@@ -92,10 +94,7 @@ void TMainForm::StartBtnClick() {
                                 ui->DontIfSameBtn->isChecked()},
                                sources);
     ReportingErrors([&] {
-        struct TEndGeneration {
-            TMainForm* Form;
-            ~TEndGeneration() { Form->SetPanelState(TPanelState::psNormal); }
-        } endGeneration{this};
+        const TScopeGuard endGeneration([this] { SetPanelState(TPanelState::psNormal); });
         PlanCommands(planner);
         LogCommands();
         StartWorkers();
@@ -134,7 +133,7 @@ void TMainForm::ResetRun() {
 }
 
 void TMainForm::PlanCommands(TConversionPlanner& planner) {
-    planner.OnLog = [this](const std::string& line) { AddToLog(0, line); };
+    planner.OnLog = [this](const std::string& line) { AddToLog(lkProgram, line); };
     planner.OnFolderError = [this](const std::string& folder) {
         Dialogs().ShowMessageBox(
             {"Can not create folder: " + folder, FTitle, TMsgIcon::miError, {}, mbOK | mbCancel});
@@ -157,11 +156,11 @@ void TMainForm::LogCommands() {
     for (const auto& worker : FProcesses) {
         if (worker->CommandCount() == 0)
             continue;
-        AddToLog(2, "Process " + std::to_string(worker->ID() + 1) + " commands:");
+        AddToLog(lkCommand, "Process " + std::to_string(worker->ID() + 1) + " commands:");
         for (const TConverterCommand& command : worker->Commands())
-            AddToLog(2, "   " + CommandLineText(command));
+            AddToLog(lkCommand, "   " + CommandLineText(command));
     }
-    AddToLog(2, "");
+    AddToLog(lkCommand, "");
 }
 
 void TMainForm::StartWorkers() {
@@ -176,9 +175,9 @@ void TMainForm::StartWorkers() {
 void TMainForm::OpenRun(int parallel) {
     ui->ProgressBar->setRange(0, FTotalCMDCount);
     ui->ProgressLabel->setText(ToQt(ProgressLabelText(0, FTotalCMDCount)));
-    AddToLog(0, "Converting " + std::to_string(FTotalCMDCount) + " files.");
-    AddToLog(0, "Using " + std::to_string(parallel) + " threads.");
-    AddToLog(0, "");
+    AddToLog(lkProgram, "Converting " + std::to_string(FTotalCMDCount) + " files.");
+    AddToLog(lkProgram, "Using " + std::to_string(parallel) + " threads.");
+    AddToLog(lkProgram, "");
     SetTaskbarState(this, tbsNormal);
     setWindowTitle(ToQt(StartCaption(FTitle)));
     SetPanelState(TPanelState::psConverting);
@@ -218,9 +217,9 @@ void TMainForm::CloseRun(const std::string& reason) {
     FConvertPaint->Stop();
     SetPanelState(TPanelState::psNormal);
     SetTaskbarValue(this, 0, EmptyTaskbarMaximum);
-    AddToLog(0, reason);
-    AddToLog(0, "==END==");
-    AddToLog(0, "");
+    AddToLog(lkProgram, reason);
+    AddToLog(lkProgram, "==END==");
+    AddToLog(lkProgram, "");
     setWindowTitle(ToQt(FTitle));
 }
 

@@ -3,6 +3,7 @@
 #include "UnitMain.h"
 #include "core/branding/globals.h"
 #include "core/platform/Launcher.h"
+#include "core/util/Paths.h"
 #include "gui/branding/UnitAbout.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/ShellOpen.h"
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr const char* CalibreHomePage = "https://calibre-ebook.com";
-
-bool IsExistingFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
-}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // The main window's brand, device and format chain.
 #include "UnitMain.h"
-#include "core/branding/UtilFuncs.h"
 #include "core/branding/globals.h"
 #include "core/profiles/Presets.h"
+#include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "ui_UnitMain.h"

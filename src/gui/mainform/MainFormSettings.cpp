@@ -1,6 +1,7 @@
 // The main window's settings: restored at creation, kept at closing.
 #include "UnitMain.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "ui_UnitMain.h"
@@ -21,8 +22,9 @@ void SelectIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-// Makes the output folder exist; an empty field makes nothing, a failure is left to Start.
-void EnsureOutputFolder(const QString& folder) {
+// Makes the output folder named in the field when it is missing; an empty field makes nothing.
+// A failure is not reported here: Start reports a folder it cannot make.
+void TryMakeOutputFolder(const QString& folder) {
     if (!folder.isEmpty() && !QDir(folder).exists())
         QDir().mkpath(folder);
 }
@@ -38,7 +40,7 @@ void TMainForm::LoadSettings() {
     FLastDir = settings.LastDir;
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
-    EnsureOutputFolder(ui->OutEdit->text());
+    TryMakeOutputFolder(ui->OutEdit->text());
 }
 
 // Each index points into entries that the step before has just rebuilt. A brand whose presets
@@ -57,9 +59,6 @@ void TMainForm::SaveSettings() {
                              ui->DeviceList->currentIndex(),   ui->FormatList->currentIndex(),
                              ui->ProcessList->currentIndex(),  FLastDir,
                              ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
-    struct TEnsureOnExit {
-        QString Folder;
-        ~TEnsureOnExit() { EnsureOutputFolder(Folder); }
-    } ensureFolder{ui->OutEdit->text()};
+    const TScopeGuard makeFolder([folder = ui->OutEdit->text()] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);
 }

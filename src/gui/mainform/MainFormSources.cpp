@@ -1,8 +1,11 @@
 // The main window's source list and the four ways files enter it.
 #include "UnitMain.h"
+#include "core/engine/LogKind.h"
 #include "core/platform/Dialogs.h"
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"
+#include "core/util/Paths.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "gui/sources/SourceListModel.h"
@@ -14,17 +17,11 @@
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
 constexpr const char* RemoveAllQuestion = "Remove all files from the list?";
 constexpr const char* RemoveAllCaption = "Remove All";
-
-bool IsExistingFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
-}
 
 // The open dialog's one filter: every supported extension, in table order.
 std::string SupportedFilter() {
@@ -60,9 +57,9 @@ int TMainForm::FirstSelectedRow() const {
 void TMainForm::AddFile(const std::string& FileName) {
     const TSourceFileInfo info = CheckSourceFile(FileName);
     if (info.Check == scMissing)
-        AddToLog(1, "Unable to add " + FileName);
+        AddToLog(lkFileAdd, "Unable to add " + FileName);
     else if (info.Check == scEmpty)
-        AddToLog(1, "Files " + FileName + " is empty");
+        AddToLog(lkFileAdd, "Files " + FileName + " is empty");
     else
         FFiles->Append(FileName,
                        ToQt(SizeText(info.Size, ToStd(QLocale::system().decimalPoint()))));
@@ -149,10 +146,7 @@ void TMainForm::RunIntake(const std::function<void()>& operation) {
         SetPanelState(TPanelState::psAddingFiles);
     ui->FileList->setUpdatesEnabled(false);
     ReportingErrors([&] {
-        struct TEndIntake {
-            TMainForm* Form;
-            ~TEndIntake() { Form->EndIntake(); }
-        } endIntake{this};
+        const TScopeGuard endIntake([this] { EndIntake(); });
         operation();
     });
 }

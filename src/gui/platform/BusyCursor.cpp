@@ -1,6 +1,6 @@
 #include "BusyCursor.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/platform/Busy.h"
 
 #include <QApplication>
 

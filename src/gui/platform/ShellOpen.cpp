@@ -1,12 +1,11 @@
 #include "ShellOpen.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/platform/Busy.h"
 #include "core/platform/Launcher.h"
-
-#include <QScopeGuard>
+#include "core/util/ScopeGuard.h"
 
 void ShellOpen(const std::string& target) {
     BeginBusy();
-    const auto endBusy = qScopeGuard([] { EndBusy(); });
+    const TScopeGuard endBusy([] { EndBusy(); });
     Launcher().OpenUrl(target);
 }

@@ -1,6 +1,8 @@
 #include "SourceListModel.h"
 
 #include "core/sources/SourceRules.h"
+#include "core/util/Paths.h"
+#include "gui/platform/QtText.h"
 
 #include <algorithm>
 
@@ -8,15 +10,10 @@ namespace {
 
 enum TColumn { clName, clSize, clFormat, clCount };
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 void TSourceListModel::Append(const std::string& path, const QString& sizeText) {
-    FRows.push_back(
-        {path, FromUtf8(FileNameOf(path)), sizeText, FromUtf8(FormatColumnText(path)), true});
+    FRows.push_back({path, ToQt(FileNameOf(path)), sizeText, ToQt(FormatColumnText(path)), true});
 }
 
 void TSourceListModel::Publish() {
@@ -75,7 +72,7 @@ QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         if (index.column() == clName)
-            return role == Qt::ToolTipRole ? FromUtf8(row.Path) : row.Name;
+            return role == Qt::ToolTipRole ? ToQt(row.Path) : row.Name;
         return index.column() == clSize ? row.Size : row.Format;
     case Qt::CheckStateRole:
         if (index.column() == clName)

@@ -1,79 +1,12 @@
 #include "TempDir.h"
 #include "core/branding/Branding.h"
-#include "core/branding/ConfigKey.h"
+#include "core/branding/BrandingFile.h"
 #include "core/branding/IniText.h"
-#include "core/branding/UtilFuncs.h"
-#include "core/util/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-namespace {
-
-std::string Hex(unsigned v) {
-    static const char* d = "0123456789ABCDEF";
-    return {d[(v >> 4) & 15], d[v & 15]};
-}
-
-// Scrambled form of "A" repeated, written by hand from the key so the reader is not checked
-// against its own writer.
-std::string HandScrambledAs(std::size_t count) {
-    std::string line;
-    for (std::size_t i = 0; i < count; ++i)
-        line += Hex('A' ^ ConfigKey[i % 8]);
-    return line;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-} // namespace
-
-struct DescrambleCase {
-    const char* Name;
-    std::string Line;
-    std::string Plain;
-};
-
-class DescrambleTable : public ::testing::TestWithParam<DescrambleCase> {};
-
-TEST_P(DescrambleTable, DecodesLine) {
-    EXPECT_EQ(DescrambleLine(GetParam().Line), GetParam().Plain);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, DescrambleTable,
-    ::testing::Values(DescrambleCase{"Empty", "", ""}, DescrambleCase{"OneDigit", "7", ""},
-                      DescrambleCase{"NineCharsKeyWraps", HandScrambledAs(9), "AAAAAAAAA"},
-                      DescrambleCase{"LowerCaseDigits", Lower(HandScrambledAs(9)), "AAAAAAAAA"},
-                      DescrambleCase{"OddLengthDropsLastDigit", HandScrambledAs(3) + "F", "AAA"},
-                      DescrambleCase{"ByteAboveAscii", Hex(0xE9 ^ ConfigKey[0]), "\xE9"}),
-    [](const auto& paramInfo) { return paramInfo.param.Name; });
-
-TEST(Descramble, KeyPositionRestartsOnEveryLineAndRepeatsAfterEight) {
-    const std::string line = HandScrambledAs(9);
-    EXPECT_EQ(line.substr(0, 2), line.substr(16, 2));
-    EXPECT_EQ(ScrambleLine("A"), line.substr(0, 2));
-}
-
-TEST(Descramble, NonHexPairThrowsQuotingThePair) {
-    try {
-        DescrambleLine(HandScrambledAs(2) + "G1");
-        FAIL() << "no exception";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("'G1'"), std::string::npos) << e.what();
-    }
-}
-
-TEST(Descramble, ScrambleRoundTripsEveryByte) {
-    std::string all;
-    for (int c = 1; c < 256; ++c)
-        all.push_back(static_cast<char>(c));
-    EXPECT_EQ(DescrambleLine(ScrambleLine(all)), all);
-}
+#include <string>
+#include <vector>
 
 struct IniCase {
     const char* Name;
@@ -134,36 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherSectionNotRead", {"[OTHER]", "Name=X", "[SYSTEM]"}, "SYSTEM", "Name", "<none>"},
         IniCase{"MissingSection", {"[OTHER]", "Name=X"}, "SYSTEM", "Name", "<none>"}),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
-
-TEST(TextFile, SplitsAtEveryLineBreakKind) {
-    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(SplitLines("").empty());
-}
-
-struct BomCase {
-    const char* Name;
-    std::string Bytes;
-};
-
-class BomTable : public ::testing::TestWithParam<BomCase> {};
-
-TEST_P(BomTable, ReadsAsUtf8) {
-    TTempDir dir;
-    const auto path = dir.WriteFile("f.txt", GetParam().Bytes);
-    EXPECT_EQ(ReadTextFile(path.string()), "A\xC3\xA9\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Encodings, BomTable,
-                         ::testing::Values(BomCase{"NoMark", "A\xC3\xA9\n"},
-                                           BomCase{"Utf8", "\xEF\xBB\xBF"
-                                                           "A\xC3\xA9\n"},
-                                           BomCase{"Utf16LE", std::string("\xFF\xFE"
-                                                                          "A\0\xE9\0\n\0",
-                                                                          8)},
-                                           BomCase{"Utf16BE",
-                                                   std::string("\xFE\xFF\0A\0\xE9\0\n", 8)}),
-                         [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(Branding, ReadsTheNineValuesAndTitleOfScrambledFile) {
     TTempDir dir;

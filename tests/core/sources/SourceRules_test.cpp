@@ -1,4 +1,5 @@
 #include "core/sources/SourceRules.h"
+#include "core/util/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,41 +28,33 @@ INSTANTIATE_TEST_SUITE_P(
                       // the largest size neither overflows nor loses its decimals
                       SizeCase{18446744073709551615ull, ".", "18014398509481983.999 KB"}));
 
+// The name column shows FileNameOf, tested with the path helpers.
 struct NameCase {
     const char* Path;
-    const char* Name;
     const char* Format;
     bool Supported;
 };
 
 class NameTable : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(NameTable, NameFormatAndSupport) {
+TEST_P(NameTable, FormatAndSupport) {
     const auto& c = GetParam();
-    EXPECT_EQ(FileNameOf(c.Path), c.Name);
     EXPECT_EQ(FormatColumnText(c.Path), c.Format);
     EXPECT_EQ(HasSupportedExtension(c.Path), c.Supported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameTable,
-                         ::testing::Values(NameCase{"/books/Book.ePub", "Book.ePub", "EPUB", true},
-                                           NameCase{"/books/READ.ME.Txt", "READ.ME.Txt", "TXT",
-                                                    true},
-                                           NameCase{"/books/NoDot", "NoDot", "", false},
-                                           NameCase{"/bo.oks/NoDot", "NoDot", "", false},
-                                           NameCase{"/books/a.b.epub", "a.b.epub", "EPUB", true},
-                                           NameCase{"/books/x.doc", "x.doc", "DOC", false},
-                                           NameCase{"/books/x.TXTZ", "x.TXTZ", "TXTZ", true},
-                                           NameCase{"/books/Ünï.DjVu", "Ünï.DjVu", "DJVU", true},
-                                           NameCase{"/books/x.épub", "x.épub", "éPUB", false},
-                                           NameCase{"/books/trailing.", "trailing.", "", false},
-                                           NameCase{"relative.pdf", "relative.pdf", "PDF", true}));
-
-TEST(SourceRules, FolderOfKeepsRootAndDropsTheSeparator) {
-    EXPECT_EQ(FolderOf("/home/me/a.epub"), "/home/me");
-    EXPECT_EQ(FolderOf("/a.epub"), "/");
-    EXPECT_EQ(FolderOf("a.epub"), "");
-}
+                         ::testing::Values(NameCase{"/books/Book.ePub", "EPUB", true},
+                                           NameCase{"/books/READ.ME.Txt", "TXT", true},
+                                           NameCase{"/books/NoDot", "", false},
+                                           NameCase{"/bo.oks/NoDot", "", false},
+                                           NameCase{"/books/a.b.epub", "EPUB", true},
+                                           NameCase{"/books/x.doc", "DOC", false},
+                                           NameCase{"/books/x.TXTZ", "TXTZ", true},
+                                           NameCase{"/books/Ünï.DjVu", "DJVU", true},
+                                           NameCase{"/books/x.épub", "éPUB", false},
+                                           NameCase{"/books/trailing.", "", false},
+                                           NameCase{"relative.pdf", "PDF", true}));
 
 TEST(SourceRules, CounterStaysPlural) {
     EXPECT_EQ(FileCountText(0), "0 files");

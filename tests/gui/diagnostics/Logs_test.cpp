@@ -228,13 +228,13 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("stamped");
-        QTest::newRow("program") << 0 << "Converting 3 files." << true;
-        QTest::newRow("file-add") << 1 << "Unable to add /books/Größe ü.epub" << true;
-        QTest::newRow("command") << 2 << "   ebook-convert \"/books/a.epub\" \"/out/a.mobi\""
-                                 << false;
-        QTest::newRow("error") << 3 << "Conversion failed" << true;
-        for (int id = 0; id < 4; ++id)
-            QTest::addRow("empty text in log %d", id) << id << "" << false;
+        QTest::newRow("program") << int(lkProgram) << "Converting 3 files." << true;
+        QTest::newRow("file-add") << int(lkFileAdd) << "Unable to add /books/Größe ü.epub" << true;
+        QTest::newRow("command") << int(lkCommand)
+                                 << "   ebook-convert \"/books/a.epub\" \"/out/a.mobi\"" << false;
+        QTest::newRow("error") << int(lkError) << "Conversion failed" << true;
+        for (TLogKind kind : AllKinds)
+            QTest::addRow("empty text in log %d", int(kind)) << int(kind) << "" << false;
     }
 
     void addToLog() {

@@ -1,6 +1,6 @@
 // The Qt side of the platform layer: dispatcher, shell open, busy cursor, skins.
 #include "GuiTestMain.h"
-#include "core/branding/UtilFuncs.h"
+#include "core/platform/Busy.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtDialogs.h"

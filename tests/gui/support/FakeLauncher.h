@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/branding/UtilFuncs.h"
+#include "core/platform/Busy.h"
 #include "core/platform/Launcher.h"
 
 #include <string>

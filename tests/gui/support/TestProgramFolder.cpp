@@ -1,6 +1,6 @@
 #include "TestProgramFolder.h"
 
-#include "core/branding/UtilFuncs.h"
+#include "core/branding/BrandingFile.h"
 #include "core/branding/globals.h"
 
 #include <QBuffer>

@@ -37,7 +37,7 @@ public:
     }
     std::string OutputFolder() const override { return Output; }
     void AddToLog(int ID, const std::string& MSG) override {
-        if (ID == 0)
+        if (ID == lkProgram)
             ProgramLog.push_back(MSG);
     }
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,

@@ -1,42 +1,10 @@
 #include "TempDir.h"
-#include "core/branding/UtilFuncs.h"
-#include "core/branding/globals.h"
 #include "core/engine/CalibreTools.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
-
-TEST(AddTrailingSlash, AppendsExactlyOne) {
-    EXPECT_EQ(AddTrailingSlash("/opt/app"), "/opt/app/");
-    EXPECT_EQ(AddTrailingSlash("/opt/app/"), "/opt/app/");
-    EXPECT_EQ(AddTrailingSlash("/"), "/");
-    EXPECT_EQ(AddTrailingSlash(""), "");
-}
-
-TEST(BusyCursor, NestedSectionsKeepBusyUntilTheOutermostEnds) {
-    std::vector<bool> shown;
-    SetBusyCursorHook([&](bool busy) { shown.push_back(busy); });
-    EndBusy(); // without a matching BeginBusy: nothing
-    EXPECT_EQ(BusyCount(), 0);
-    EXPECT_TRUE(shown.empty());
-
-    BeginBusy();
-    BeginBusy();
-    EndBusy();
-    EXPECT_EQ(BusyCount(), 1);
-    EXPECT_EQ(shown, (std::vector<bool>{true, true}));
-    EndBusy();
-    EXPECT_EQ(BusyCount(), 0);
-    EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
-    SetBusyCursorHook(nullptr);
-}
-
-TEST(ProgramFolder, ConfigFileLiesBesideTheExecutable) {
-    SetProgramFolder("/opt/shelfshift/");
-    EXPECT_EQ(ProgramFolder(), "/opt/shelfshift");
-    EXPECT_EQ(GetConfigFileName(), "/opt/shelfshift/kolvar.dll");
-}
 
 TEST(CalibreTools, PathsAndMissingStartupTools) {
     TTempDir dir;

@@ -1,6 +1,7 @@
-#include "UtilFuncs.h"
+#include "BrandingFile.h"
 
 #include "ConfigKey.h"
+#include "core/util/Paths.h"
 #include "globals.h"
 
 #include <stdexcept>
@@ -15,14 +16,6 @@ int HexDigitValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-int BusyDepth = 0;
-std::function<void(bool)> BusyCursorHook;
-
-void ShowBusy(bool busy) {
-    if (BusyCursorHook)
-        BusyCursorHook(busy);
 }
 
 } // namespace
@@ -56,30 +49,4 @@ std::string ScrambleLine(std::string_view plain) {
         line.push_back(Digits[v & 0x0F]);
     }
     return line;
-}
-
-std::string AddTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path.push_back('/');
-    return path;
-}
-
-void BeginBusy() {
-    ++BusyDepth;
-    ShowBusy(true);
-}
-
-void EndBusy() {
-    if (BusyDepth <= 0)
-        return;
-    if (--BusyDepth == 0)
-        ShowBusy(false);
-}
-
-int BusyCount() {
-    return BusyDepth;
-}
-
-void SetBusyCursorHook(std::function<void(bool busy)> hook) {
-    BusyCursorHook = std::move(hook);
 }

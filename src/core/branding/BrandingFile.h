@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+// The branding file kolvar.dll: where it lies, and how each of its lines is scrambled.
 
 // Full path of the branding configuration file beside the executable.
 std::string GetConfigFileName();
@@ -13,13 +14,3 @@ std::string GetConfigFileName();
 std::string DescrambleLine(std::string_view line);
 // The inverse, used by the tool that writes the branding file: upper-case hexadecimal pairs.
 std::string ScrambleLine(std::string_view plain);
-
-// The path with exactly one "/" at its end (an empty path stays empty).
-std::string AddTrailingSlash(std::string path);
-
-// Busy sections nest; the cursor shows busy from the first BeginBusy until the matching last
-// EndBusy. The gui installs the hook that actually changes the cursor.
-void BeginBusy();
-void EndBusy();
-int BusyCount();
-void SetBusyCursorHook(std::function<void(bool busy)> hook);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Path helpers: paths are UTF-8 text with "/" between their parts.
+
+// The path with "/" at its end: one is added unless it ends in "/" already; an empty path stays
+// empty.
+std::string AddTrailingSlash(std::string path);
+// The path without the "/" at its end, however many there are; "/" itself stays.
+std::string WithoutTrailingSlash(std::string path);
+
+// The name after the last "/"; the whole path when it has none.
+std::string_view FileNameOf(std::string_view path);
+// The folder before the last "/", without it, except that a file in "/" gives "/"; empty when
+// the path has no "/".
+std::string FolderOf(std::string_view path);
+// The text from the last "." of the file name on, dot included; empty when the name has none.
+std::string_view ExtensionOf(std::string_view path);
+
+// What the path names on the disk, links followed. A path that cannot be looked up (nothing
+// there, a dangling link, a folder on the way that cannot be searched) names nothing.
+// A regular file.
+bool IsExistingFile(const std::string& path);
+// Anything but a folder: a regular file, and also a pipe, a socket or a device, which may still
+// fail to open.
+bool IsExistingNonFolder(const std::string& path);
+// A folder; an empty path names none.
+bool IsExistingFolder(const std::string& path);
