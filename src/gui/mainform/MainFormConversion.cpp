@@ -1,9 +1,8 @@
 // The main window's conversion run: planning, the workers' progress, and its end or stop.
 #include "UnitMain.h"
-#include "core/engine/ConversionPlanner.h"
+#include "core/engine/ConversionRun.h"
 #include "core/engine/LogKind.h"
 #include "core/engine/ProgressText.h"
-#include "core/engine/TEncoder.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
 #include "core/util/ScopeGuard.h"
@@ -19,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
-#include <thread>
 
 namespace {
 
@@ -28,21 +26,14 @@ constexpr const char* Error = "Error";
 constexpr const char* AddFilesFirst = "Please add files first";
 constexpr const char* ChooseFormat = "Please choose an output format.";
 constexpr const char* NoOutputFolder = "Unable to create output folder.";
-constexpr const char* TooManyProcesses = "Number of processes is greater than cpu/core count.";
 constexpr const char* NoCommands =
     "Did not create any commands. Perhaps source files no longer exist?";
 constexpr const char* Info = "Info";
 constexpr const char* StopQuestion = "Stop converting?";
 constexpr const char* Question = "Question";
-constexpr const char* Finished = "Finished converting.";
-constexpr const char* Stopped = "Stopped by user.";
 } // namespace Texts
 
 constexpr std::uint64_t EmptyTaskbarMaximum = 2147483647;
-
-unsigned ProcessorCount() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 } // namespace
 
@@ -51,23 +42,20 @@ constexpr int ConvertPanelPaintInterval = 40;
 
 void TMainForm::CreateWorkers() {
     FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);
-    TEncoderHost& host = *this;
-    for (std::size_t i = 0; i < FProcesses.size(); ++i) {
-        FProcesses[i] = std::make_unique<TEncoder>(host, FDispatcher);
-        FProcesses[i]->SetID(static_cast<int>(i));
-    }
-}
-
-void TMainForm::StopWorkers() {
-    for (const auto& worker : FProcesses)
-        if (worker->CommandCount() > 0)
-            worker->Stop();
+    TRunView& view = *this;
+    FRun = std::make_unique<TConversionRun>(view, FDispatcher);
 }
 
 // With no entry chosen the count the machine suits is used.
 int TMainForm::ParallelCount() const {
     const int index = ui->ProcessList->currentIndex();
     return index >= 0 ? index + 1 : DefaultProcessIndex(ProcessorCount()) + 1;
+}
+
+// The run works with the choices as they are now; later edits reach the next run only.
+TPlanOptions TMainForm::RunChoices() const {
+    return {FCalibrePath,    ToStd(ui->OutEdit->text()),       ToStd(ui->FormatList->currentText()),
+            ParallelCount(), ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
 }
 
 void TMainForm::StartBtnClick() {
@@ -81,31 +69,22 @@ void TMainForm::StartBtnClick() {
     }
     if (!PrepareOutputFolder())
         return;
-    ResetRun();
-    const int parallel = ParallelCount();
-    if (ProcessorCount() < static_cast<unsigned>(parallel))
-        AddToLog(lkProgram, Texts::TooManyProcesses);
-
-    std::vector<std::string> sources;
-    for (int row = 0; row < FFiles->Count(); ++row)
-        sources.push_back(FFiles->Path(row));
-    TConversionPlanner planner({FCalibrePath, OutputFolder(), ToStd(ui->FormatList->currentText()),
-                                parallel, ui->CreateFolderBtn->isChecked(),
-                                ui->DontIfSameBtn->isChecked()},
-                               sources);
+    ResetRunView();
+    FRun->Begin(RunChoices(), FFiles->Paths());
     ReportingErrors([&] {
-        const TScopeGuard endGeneration([this] { SetPanelState(TPanelState::psNormal); });
-        PlanCommands(planner);
-        LogCommands();
-        StartWorkers();
+        const TScopeGuard endGeneration([this] { EndGeneration(); });
+        if (PlanCommands())
+            FRun->Launch();
     });
-    TakeNextDrop();
-    if (FTotalCMDCount < 1) {
-        Dialogs().ShowMessageBox(
-            {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
+    if (FCloseAfterGeneration) {
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    OpenRun(parallel);
+    if (!FRun->Open())
+        Dialogs().ShowMessageBox(
+            {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
+    // Drops that waited are taken in now, so that their rows count in no run but the next.
+    TakeNextDrop();
 }
 
 bool TMainForm::PrepareOutputFolder() {
@@ -120,10 +99,7 @@ bool TMainForm::PrepareOutputFolder() {
     return true;
 }
 
-void TMainForm::ResetRun() {
-    for (const auto& worker : FProcesses)
-        worker->ResetValues();
-    FTotalCMDCount = 0;
+void TMainForm::ResetRunView() {
     FProgressRows->Clear();
     ui->ProgressBar->setValue(0);
     if (FLogForm) {
@@ -132,8 +108,10 @@ void TMainForm::ResetRun() {
     }
 }
 
-void TMainForm::PlanCommands(TConversionPlanner& planner) {
-    planner.OnLog = [this](const std::string& line) { AddToLog(lkProgram, line); };
+// Walks the source list behind the generation panel; false when a close asked for meanwhile
+// ended the step, so that no converter starts.
+bool TMainForm::PlanCommands() {
+    TConversionPlanner& planner = FRun->Planner();
     planner.OnFolderError = [this](const std::string& folder) {
         Dialogs().ShowMessageBox(
             {"Can not create folder: " + folder, FTitle, TMsgIcon::miError, {}, mbOK | mbCancel});
@@ -144,82 +122,52 @@ void TMainForm::PlanCommands(TConversionPlanner& planner) {
     // The list cannot change meanwhile: the normal panel takes no input and drops wait.
     for (int row = 0; row < FFiles->Count(); ++row) {
         QCoreApplication::processEvents();
+        if (FCloseAfterGeneration)
+            return false;
         ui->CreateCMDBar->setValue(row + 1);
         planner.AddRow(FFiles->Path(row), FFiles->IsChecked(row));
     }
-    for (std::size_t w = 0; w < planner.Workers().size(); ++w)
-        for (const TConverterCommand& command : planner.Workers()[w])
-            FProcesses[w]->AddCommand(command);
+    return !FCloseAfterGeneration;
 }
 
-void TMainForm::LogCommands() {
-    for (const auto& worker : FProcesses) {
-        if (worker->CommandCount() == 0)
-            continue;
-        AddToLog(lkCommand, "Process " + std::to_string(worker->ID() + 1) + " commands:");
-        for (const TConverterCommand& command : worker->Commands())
-            AddToLog(lkCommand, "   " + CommandLineText(command));
-    }
-    AddToLog(lkCommand, "");
+void TMainForm::EndGeneration() {
+    SetPanelState(TPanelState::psNormal);
 }
 
-void TMainForm::StartWorkers() {
-    for (const auto& worker : FProcesses) {
-        if (worker->CommandCount() == 0)
-            continue;
-        FTotalCMDCount += worker->CommandCount();
-        worker->Start();
-    }
-}
-
-void TMainForm::OpenRun(int parallel) {
-    ui->ProgressBar->setRange(0, FTotalCMDCount);
-    ui->ProgressLabel->setText(ToQt(ProgressLabelText(0, FTotalCMDCount)));
-    AddToLog(lkProgram, "Converting " + std::to_string(FTotalCMDCount) + " files.");
-    AddToLog(lkProgram, "Using " + std::to_string(parallel) + " threads.");
-    AddToLog(lkProgram, "");
+void TMainForm::RunOpened(int total) {
+    ui->ProgressBar->setRange(0, total);
+    ui->ProgressLabel->setText(ToQt(ProgressLabelText(0, total)));
     SetTaskbarState(this, tbsNormal);
     setWindowTitle(ToQt(StartCaption(FTitle)));
     SetPanelState(TPanelState::psConverting);
     FConvertPaint->Start();
 }
 
-void TMainForm::UpdateProgress() {
-    ui->ProgressBar->setValue(std::min(ui->ProgressBar->value() + 1, ui->ProgressBar->maximum()));
-    const int position = ui->ProgressBar->value();
+void TMainForm::UpdateProgress(int ended, int total) {
+    ui->ProgressBar->setValue(std::min(ended, ui->ProgressBar->maximum()));
     FConvertPaint->MarkChanged();
-    ui->ProgressLabel->setText(ToQt(ProgressLabelText(position, FTotalCMDCount)));
-    SetTaskbarValue(this, static_cast<std::uint64_t>(position),
-                    static_cast<std::uint64_t>(ui->ProgressBar->maximum()));
-    setWindowTitle(ToQt(ProgressCaption(position, ui->ProgressBar->maximum(), FTitle)));
+    ui->ProgressLabel->setText(ToQt(ProgressLabelText(ended, total)));
+    SetTaskbarValue(this, static_cast<std::uint64_t>(ended), static_cast<std::uint64_t>(total));
+    setWindowTitle(ToQt(ProgressCaption(ended, total, FTitle)));
 }
 
 void TMainForm::PosTimerTimer() {
-    int done = 0;
-    for (const auto& worker : FProcesses)
-        if (worker->CommandCount() > 0)
-            done += worker->FilesDone();
-    if (done == FTotalCMDCount)
-        CloseRun(Texts::Finished);
+    FRun->CheckEnd();
 }
 
 void TMainForm::StopBtnClick() {
     if (Dialogs().ShowMessageBox(
-            {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) !=
-            mbYes ||
-        FPanelState != TPanelState::psConverting) // the run may have ended while asking
-        return;
-    StopWorkers();
-    CloseRun(Texts::Stopped);
+            {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) ==
+        mbYes)
+        FRun->Stop(); // nothing when the run ended while the question was open
 }
 
-void TMainForm::CloseRun(const std::string& reason) {
+// An intake that runs over the conversion keeps its panel and the disabled controls until its
+// own end, which then returns the window to normal.
+void TMainForm::RunClosed() {
     FConvertPaint->Stop();
-    SetPanelState(TPanelState::psNormal);
+    SetPanelState(FIntake.Running() ? TPanelState::psAddingFiles : TPanelState::psNormal);
     SetTaskbarValue(this, 0, EmptyTaskbarMaximum);
-    AddToLog(lkProgram, reason);
-    AddToLog(lkProgram, "==END==");
-    AddToLog(lkProgram, "");
     setWindowTitle(ToQt(FTitle));
 }
 
@@ -240,8 +188,4 @@ int TMainForm::AddProgressRow(const std::string& caption) {
 void TMainForm::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
     FConvertPaint->MarkChanged();
-}
-
-std::string TMainForm::OutputFolder() const {
-    return ToStd(ui->OutEdit->text());
 }

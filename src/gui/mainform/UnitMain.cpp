@@ -332,11 +332,17 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 // Closing is never refused; the program ends with this window. While files are being added
-// the intake is aborted first and the window closes as soon as it has ended.
+// the intake is aborted first, while commands are being made that step is ended without
+// starting a converter, and the window closes as soon as the step has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (FIntake.Running()) {
         FCloseAfterIntake = true;
         FIntake.Abort();
+        event->ignore();
+        return;
+    }
+    if (FPanelState == TPanelState::psGeneratingCommands) {
+        FCloseAfterGeneration = true;
         event->ignore();
         return;
     }
@@ -346,7 +352,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
     }
     // No conversion goes on after the program has ended.
-    StopWorkers();
+    FRun->StopWorkers();
     event->accept();
     emit Closed();
 }

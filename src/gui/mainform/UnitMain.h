@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/branding/Branding.h"
-#include "core/engine/EncoderHost.h"
+#include "core/engine/ConversionRun.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"
 
 #include <QWidget>
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,7 +17,6 @@
 class QMenu;
 class QTimer;
 class TAboutForm;
-class TEncoder;
 class TFileInfoForm;
 class TLogForm;
 class TPaintThrottle;
@@ -32,7 +30,7 @@ class TMainForm;
 
 // The working window: the source list, the output choices, the conversion progress and the
 // overlay panels of the long operations. Its controls are reached by their object names.
-class TMainForm : public QWidget, private TEncoderHost {
+class TMainForm : public QWidget, private TRunView {
     Q_OBJECT
 public:
     // Creates the window from the branding read at start-up. A missing Calibre tool is
@@ -59,12 +57,11 @@ public:
     // Adds the error block of a failed conversion to the error log.
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
-    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
-    void UpdateProgress() override;
 
-    // The conversion workers, 0 to 15.
-    const TEncoder& Worker(int index) const { return *FProcesses[static_cast<std::size_t>(index)]; }
-    int TotalCommandCount() const { return FTotalCMDCount; }
+    // The conversion run: its workers, 0 to 15, and its counts.
+    const TConversionRun& Run() const { return *FRun; }
+    const TEncoder& Worker(int index) const { return FRun->Worker(index); }
+    int TotalCommandCount() const { return FRun->CommandsMade(); }
 
     // Restores the choices of the last session; the last step of creating the window.
     void LoadSettings();
@@ -156,18 +153,18 @@ private:
     void RestoreSelections(const struct TSettings& settings);
 
     void CreateWorkers();
-    void StopWorkers();
     bool PrepareOutputFolder();
-    void ResetRun();
-    void PlanCommands(class TConversionPlanner& planner);
-    void LogCommands();
-    void StartWorkers();
-    void OpenRun(int parallel);
-    void CloseRun(const std::string& reason);
+    TPlanOptions RunChoices() const;
+    void ResetRunView();
+    bool PlanCommands();
+    void EndGeneration();
     int ParallelCount() const;
     int AddProgressRow(const std::string& caption) override;
     void SetProgressRowState(int row, TRowState state) override;
-    std::string OutputFolder() const override;
+    void RunOpened(int total) override;
+    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
+    void UpdateProgress(int ended, int total) override;
+    void RunClosed() override;
 
     void SetUpUpdateChecker();
     void UpdateThreadExecute();
@@ -187,12 +184,11 @@ private:
     TQtDispatcher FDispatcher;
     std::string FCalibrePath;
     std::string FReaderPath;
-    std::array<std::unique_ptr<TEncoder>, 16> FProcesses;
+    std::unique_ptr<TConversionRun> FRun;
     TSourceListModel* FFiles = nullptr;
     TProgressRowsModel* FProgressRows = nullptr;
     bool FScrollPending = false;
     TPaintThrottle* FConvertPaint = nullptr;
-    int FTotalCMDCount = 0;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;
@@ -204,4 +200,7 @@ private:
     std::string FOpenFolderDirectory;
     // A close asked for while files are being added happens once the intake has ended.
     bool FCloseAfterIntake = false;
+    // A close asked for while commands are being made ends that step; no converter starts,
+    // and the window closes once Start has returned.
+    bool FCloseAfterGeneration = false;
 };

@@ -111,3 +111,11 @@ QVariant TSourceListModel::headerData(int section, Qt::Orientation orientation, 
     static const char* const Titles[clCount] = {"File Name", "Size", "Format"};
     return (section >= 0 && section < clCount) ? QString::fromUtf8(Titles[section]) : QVariant{};
 }
+
+std::vector<std::string> TSourceListModel::Paths() const {
+    std::vector<std::string> paths;
+    paths.reserve(FRows.size());
+    for (const TRow& row : FRows)
+        paths.push_back(row.Path);
+    return paths;
+}

@@ -26,6 +26,8 @@ public:
     int Count() const { return static_cast<int>(FRows.size()); }
     const std::string& Path(int row) const { return FRows[static_cast<std::size_t>(row)].Path; }
     bool IsChecked(int row) const { return FRows[static_cast<std::size_t>(row)].Checked; }
+    // Every row's path, in list order.
+    std::vector<std::string> Paths() const;
     void SetChecked(int row, bool checked);
 
     int rowCount(const QModelIndex& parent = {}) const override;

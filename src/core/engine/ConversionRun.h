@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ConversionPlanner.h"
+#include "EncoderHost.h"
+#include "TEncoder.h"
+#include "core/platform/Dispatcher.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The logical processors of the machine, at least 1.
+unsigned ProcessorCount();
+
+// What the window shows of a run. Rows and logs arrive as the workers report them; progress
+// and the run's end only while the run is open.
+class TRunView {
+public:
+    virtual int AddProgressRow(const std::string& caption) = 0;
+    virtual void SetProgressRowState(int row, TRowState state) = 0;
+    virtual void AddToLog(int ID, const std::string& MSG) = 0;
+    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                           const std::string& FileName) = 0;
+    // The run has been opened with total commands.
+    virtual void RunOpened(int total) = 0;
+    // ended of total commands have ended: the bar, the counter, the caption, the dock.
+    virtual void UpdateProgress(int ended, int total) = 0;
+    // The run has been closed; its last program-log lines have been written.
+    virtual void RunClosed() = 0;
+
+protected:
+    ~TRunView() = default;
+};
+
+// One conversion run from Start to its end: the 16 workers, the choices the user made at
+// Start (later edits of the window do not reach a run), and the counts of made, ended and
+// failed commands. Everything runs on the user-interface thread.
+class TConversionRun : private TEncoderHost {
+public:
+    static constexpr int WorkerCount = 16;
+
+    TConversionRun(TRunView& view, TMainThreadDispatcher& dispatcher);
+    ~TConversionRun() override;
+    TConversionRun(const TConversionRun&) = delete;
+    TConversionRun& operator=(const TConversionRun&) = delete;
+
+    // Forgets the previous run and takes the choices of this one; sources are every path of
+    // the source list, checked or not.
+    void Begin(const TPlanOptions& choices, const std::vector<std::string>& sources);
+    // The planner of the run being made, for the window that walks its rows.
+    TConversionPlanner& Planner() { return *FPlanner; }
+    // Hands the commands to the workers, logs them and starts every worker that got some. A
+    // command that cannot be started ends at once as failed and counts against the run.
+    void Launch();
+    // Opens the run: progress reaches the view from now on, starting with what has already
+    // ended. False, and nothing opened, when the run has no command.
+    bool Open();
+    // The closing tick: closes the open run once every command has ended.
+    void CheckEnd();
+    // Ends every conversion of the open run and closes it.
+    void Stop();
+    // Ends every conversion, open run or not, without a word: the program is ending.
+    void StopWorkers();
+
+    bool IsOpen() const { return FOpen; }
+    const TPlanOptions& Choices() const { return FChoices; }
+    int CommandsMade() const { return FMade; }
+    int CommandsEnded() const { return FEnded; }
+    int CommandsFailed() const { return FFailed; }
+    const TEncoder& Worker(int index) const;
+
+private:
+    int AddProgressRow(const std::string& caption) override;
+    void SetProgressRowState(int row, TRowState state) override;
+    std::string OutputFolder() const override;
+    void AddToLog(int ID, const std::string& MSG) override;
+    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                   const std::string& FileName) override;
+    void UpdateProgress() override;
+
+    void LogCommands();
+    void Close(const std::string& reason);
+
+    TRunView& FView;
+    std::array<std::unique_ptr<TEncoder>, WorkerCount> FProcesses;
+    std::unique_ptr<TConversionPlanner> FPlanner;
+    TPlanOptions FChoices;
+    int FMade = 0;
+    int FEnded = 0;
+    int FFailed = 0;
+    bool FOpen = false;
+};
