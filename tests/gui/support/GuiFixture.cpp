@@ -39,31 +39,30 @@ TMainForm& TGuiFixture::Main() {
     return *FMain;
 }
 
-TLogForm& TGuiFixture::Logs() {
-    TMainForm& main = Main();
-    if (!FLogs) {
-        FLogs = std::make_unique<TLogForm>();
-        main.SetLogForm(FLogs.get());
+namespace {
+
+// A window of the program, made on first use and wired into the main window.
+template <typename TForm>
+TForm& Wired(TMainForm& main, std::unique_ptr<TForm>& form, void (TMainForm::*wire)(TForm*)) {
+    if (!form) {
+        form = std::make_unique<TForm>();
+        (main.*wire)(form.get());
     }
-    return *FLogs;
+    return *form;
+}
+
+} // namespace
+
+TLogForm& TGuiFixture::Logs() {
+    return Wired(Main(), FLogs, &TMainForm::SetLogForm);
 }
 
 TAboutForm& TGuiFixture::About() {
-    TMainForm& main = Main();
-    if (!FAbout) {
-        FAbout = std::make_unique<TAboutForm>();
-        main.SetAboutForm(FAbout.get());
-    }
-    return *FAbout;
+    return Wired(Main(), FAbout, &TMainForm::SetAboutForm);
 }
 
 TFileInfoForm& TGuiFixture::FileInfo() {
-    TMainForm& main = Main();
-    if (!FFileInfo) {
-        FFileInfo = std::make_unique<TFileInfoForm>();
-        main.SetFileInfoForm(FFileInfo.get());
-    }
-    return *FFileInfo;
+    return Wired(Main(), FFileInfo, &TMainForm::SetFileInfoForm);
 }
 
 TMainForm& TGuiFixture::ShowMain() {
