@@ -29,16 +29,18 @@ class TMainForm;
 // - fake dialogs and a fake launcher, installed at once and the previous ones put back at the
 //   end, so that no box, dialog, browser or viewer appears;
 // - the program's windows, each made on its first use the way start-up makes them: the
-//   application title and icon from the branding, then the main window, then the log, About
-//   and file information windows as asked for, each wired into the main window as soon as both
-//   exist. Until a window exists the main window does without it (log lines go nowhere, for
+//   application title and icon from the branding, then the main window, then, as asked for,
+//   the log, About and file information windows, each wired into the main window (made first if
+//   need be). Until a window exists the main window does without it (log lines go nowhere, for
 //   one), so ask for it before the main window does what it should show;
 // - a folder for source files (Make, At), empty at the start;
 // - Control: a control looked up by its object name that fails the test, naming it, when it
 //   is missing or of another type, instead of handing back a null pointer.
 //
-// At the end the windows go first (the main window before the others, while the fakes are still
-// installed), then the fakes, then the folders; the application title and icon are put back.
+// A test keeps one for a test function, for each test (init and cleanup) or for the whole test
+// case (initTestCase and cleanupTestCase). At the end the windows go first (the main window before
+// the others, while the fakes are still installed) and the application title and icon are put back;
+// then the source folder, the fakes and the program folder go.
 class TGuiFixture {
 public:
     static constexpr const char* Title = TTestProgramFolder::DefaultTitle;
