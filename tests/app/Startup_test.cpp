@@ -1,8 +1,7 @@
 // The program's start-up run in-process: the windows it makes, how it ends, how it fails.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
 #include "StderrCapture.h"
-#include "TestProgramFolder.h"
 #include "app/Startup.h"
 #include "core/branding/globals.h"
 #include "gui/platform/QtSkins.h"
@@ -75,8 +74,8 @@ class StartupTest : public QObject {
 
 private slots:
     void startsWithTheMainWindowOnly() {
-        TTestProgramFolder folder("Shelfshift Startup");
-        TFakeDialogs dialogs;
+        TGuiFixture F("Shelfshift Startup");
+        TFakeDialogs& dialogs = F.Dialogs();
         std::map<QString, bool> shown;
         std::map<QString, QString> captions;
         std::map<QString, QSize> sizes;
@@ -113,11 +112,10 @@ private slots:
 
     // The main window alone decides the end: closing it ends the loop with the log window open.
     void closingTheMainWindowEndsTheProgram() {
-        TTestProgramFolder folder;
-        TFakeDialogs dialogs;
+        TGuiFixture F;
         QWidget* logs = nullptr;
-        const int exitCode = RunStartupAndClose(dialogs, [&] {
-            QTest::mouseClick(Windows()["MainForm"]->findChild<QToolButton*>("LogBtn"),
+        const int exitCode = RunStartupAndClose(F.Dialogs(), [&] {
+            QTest::mouseClick(F.Control<QToolButton>(*Windows()["MainForm"], "LogBtn"),
                               Qt::LeftButton);
             logs = Windows()["LogForm"];
             QVERIFY(logs && logs->isVisible());
@@ -134,10 +132,9 @@ private slots:
         ApplySkin("canvas dark (cs) (internal)");
         QVERIFY(QApplication::palette() != zest);
 
-        TTestProgramFolder folder(TTestProgramFolder::DefaultTitle, "No Such Skin");
-        TFakeDialogs dialogs;
+        TGuiFixture F(TTestProgramFolder::DefaultTitle, "No Such Skin");
         QPalette seen;
-        QCOMPARE(RunStartupAndClose(dialogs, [&] { seen = QApplication::palette(); }), 0);
+        QCOMPARE(RunStartupAndClose(F.Dialogs(), [&] { seen = QApplication::palette(); }), 0);
         QCOMPARE(seen, zest);
     }
 
@@ -152,10 +149,10 @@ private slots:
     // loop ends with code 1 as soon as it starts.
     void missingTools() {
         QFETCH(QStringList, missing);
-        TTestProgramFolder folder;
+        TGuiFixture F;
         for (const QString& tool : missing)
-            folder.RemoveFile(tool.toStdString());
-        TFakeDialogs dialogs;
+            F.Folder().RemoveFile(tool.toStdString());
+        TFakeDialogs& dialogs = F.Dialogs();
         dialogs.SetModal(true);
         std::map<QString, bool> shown;
         const TMainShownProbe probe([&] {
@@ -172,7 +169,7 @@ private slots:
             QCOMPARE(box.Caption, std::string("Fatal Error"));
             QCOMPARE(box.Icon, TMsgIcon::miError);
             QCOMPARE(box.Buttons, TMsgButtons(mbOK));
-            QCOMPARE(box.Detail, folder.FilePath(missing[i].toStdString()));
+            QCOMPARE(box.Detail, F.Folder().FilePath(missing[i].toStdString()));
         }
         const std::map<QString, bool> expectedShown{
             {"MainForm", true}, {"LogForm", false}, {"AboutForm", false}, {"FileInfoForm", false}};
@@ -197,7 +194,8 @@ private slots:
     void startupFailures() {
         QFETCH(QString, fault);
         QFETCH(QString, named);
-        TTestProgramFolder folder;
+        TGuiFixture F;
+        TTestProgramFolder& folder = F.Folder();
         if (fault == "no branding")
             folder.RemoveFile("kolvar.dll");
         if (fault == "bad pair")
@@ -206,7 +204,7 @@ private slots:
             folder.RemoveFile("icon.ico");
         if (fault == "not an icon")
             folder.WriteFile("icon.ico", "This is a text file, not a picture.\n");
-        TFakeDialogs dialogs;
+        TFakeDialogs& dialogs = F.Dialogs();
         std::size_t windowsAtTheBox = 99;
         dialogs.OnMessage([&](const TMessage&) { windowsAtTheBox = Windows().size(); });
 

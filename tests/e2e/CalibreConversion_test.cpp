@@ -1,8 +1,7 @@
 // The quick-start books that Calibre ships, converted through the main window by the real
 // ebook-convert, and each output read back by the real ebook-meta.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "core/diagnostics/LogLines.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
@@ -49,18 +48,12 @@ class CalibreConversionTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
-    std::unique_ptr<TLogForm> FLogs;
+    std::unique_ptr<TGuiFixture> F;
     QTemporaryDir FOut;
     QStringList FBooks;
 
-    template <typename T> T* Control(const char* name) const { return FMain->findChild<T*>(name); }
-
     QStringList States() const {
-        const auto* model = Control<QTreeView>("ProgressList")->model();
+        const auto* model = F->Control<QTreeView>("ProgressList")->model();
         QStringList states;
         for (int row = 0; row < model->rowCount(); ++row)
             states << model->index(row, 1).data().toString();
@@ -69,30 +62,29 @@ private:
 
     // Converts every listed book to format into folder and waits until the run has closed.
     void Convert(const QString& format, const QString& folder) {
-        Control<QLineEdit>("OutEdit")->setText(folder);
-        auto* formats = Control<QComboBox>("FormatList");
+        F->Control<QLineEdit>("OutEdit")->setText(folder);
+        auto* formats = F->Control<QComboBox>("FormatList");
         formats->setCurrentIndex(formats->findText(format));
         QCOMPARE(formats->currentText(), format);
-        Control<QToolButton>("StartBtn")->click();
-        QCOMPARE(FMain->PanelState(), TPanelState::psConverting);
-        QTRY_VERIFY_WITH_TIMEOUT(FMain->PanelState() == TPanelState::psNormal, RunTimeout);
+        F->Control<QToolButton>("StartBtn")->click();
+        QCOMPARE(F->Main().PanelState(), TPanelState::psConverting);
+        QTRY_VERIFY_WITH_TIMEOUT(F->Main().PanelState() == TPanelState::psNormal, RunTimeout);
     }
 
 private slots:
     void initTestCase() {
         QVERIFY2(QFile::exists(CalibreBin() + "/ebook-convert"), "Calibre is not installed");
-        FFolder = std::make_unique<TTestProgramFolder>();
+        F = std::make_unique<TGuiFixture>();
+        TTestProgramFolder& folder = F->Folder();
         for (const char* tool : {"ebook-convert", "ebook-meta", "ebook-viewer"}) {
-            FFolder->RemoveFile(std::string("Calibre/") + tool);
-            QVERIFY(QFile::link(CalibreBin() + "/" + tool, QString::fromStdString(FFolder->FilePath(
-                                                               std::string("Calibre/") + tool))));
+            const std::string relative = std::string("Calibre/") + tool;
+            folder.RemoveFile(relative);
+            QVERIFY(QFile::link(CalibreBin() + "/" + tool,
+                                QString::fromStdString(folder.FilePath(relative))));
         }
-        FFolder->WriteFile("Presets/All.txt", Formats.join(',').toUtf8());
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FLogs = std::make_unique<TLogForm>();
-        FMain->SetLogForm(FLogs.get());
-        FMain->show();
+        folder.WriteFile("Presets/All.txt", Formats.join(',').toUtf8());
+        F->Logs();
+        F->ShowMain();
 
         for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
             FBooks << QuickStart + "/" + name;
@@ -100,18 +92,13 @@ private slots:
         std::vector<std::string> names;
         for (const QString& book : FBooks)
             names.push_back(book.toStdString());
-        FMain->DragDropDrop(names);
-        QCOMPARE(FMain->FileCount(), static_cast<int>(FBooks.size()));
-        Control<QComboBox>("ProcessList")->setCurrentIndex(1); // two conversions at a time
-        Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
+        F->Drop(names);
+        QCOMPARE(F->Main().FileCount(), static_cast<int>(FBooks.size()));
+        F->Control<QComboBox>("ProcessList")->setCurrentIndex(1); // two conversions at a time
+        F->Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
     }
 
-    void cleanupTestCase() {
-        FMain.reset();
-        FLogs.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
 
     void convertsEveryBook_data() {
         QTest::addColumn<QString>("format");
@@ -125,8 +112,8 @@ private slots:
         Convert(format, folder);
 
         QCOMPARE(States(), QStringList(QList<QString>(FBooks.size(), "Done")));
-        QVERIFY(FLogs->Lines(lkError).empty());
-        const auto log = FLogs->Lines(lkProgram);
+        QVERIFY(F->Logs().Lines(lkError).empty());
+        const auto log = F->Logs().Lines(lkProgram);
         QVERIFY(log.size() >= 3 && log[log.size() - 3].ends_with("] Finished converting."));
         for (const QString& book : FBooks) {
             const QString output =
@@ -150,14 +137,14 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a zip archive");
         file.close();
-        FDialogs.QueueAnswer(mbYes);
-        Control<QToolButton>("ClearBtn")->click();
-        FMain->DragDropDrop({broken.toStdString()});
-        QCOMPARE(FMain->FileCount(), 1);
+        F->Dialogs().QueueAnswer(mbYes);
+        F->Control<QToolButton>("ClearBtn")->click();
+        F->Drop({broken.toStdString()});
+        QCOMPARE(F->Main().FileCount(), 1);
 
         Convert("MOBI", FOut.filePath("broken"));
         QCOMPARE(States(), QStringList{"Error"});
-        const auto errors = FLogs->Lines(lkError);
+        const auto errors = F->Logs().Lines(lkError);
         QVERIFY(errors.size() > 3);
         QVERIFY(errors[0].starts_with("Process ") && errors[0].ends_with(" error log:"));
         QCOMPARE(errors[1], std::string("Problematic file is broken.epub"));

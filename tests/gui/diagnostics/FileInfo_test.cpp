@@ -1,20 +1,16 @@
 // The file information window: the real metadata tool on a real e-book, the line rules with a
 // stand-in tool, which file is read when, the errors and the column widths.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <cstring>
 #include <memory>
@@ -39,15 +35,10 @@ class FileInfoTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
-    std::unique_ptr<TFileInfoForm> FInfo;
+    std::unique_ptr<TGuiFixture> F;
     std::unique_ptr<QSignalSpy> FGathered;
-    std::unique_ptr<QTemporaryDir> FBooks;
 
-    QTreeWidget* InfoList() const { return FInfo->findChild<QTreeWidget*>("InfoList"); }
+    QTreeWidget* InfoList() const { return F->Control<QTreeWidget>(F->FileInfo(), "InfoList"); }
     TRows Rows() const {
         TRows rows;
         for (int i = 0; i < InfoList()->topLevelItemCount(); ++i) {
@@ -59,37 +50,24 @@ private:
     // A stand-in metadata tool: notes the number of its arguments and the file on a line of
     // its own for each call, then runs body.
     void WriteTool(const QByteArray& body) {
-        FFolder->WriteFile("Calibre/ebook-meta",
-                           "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> \"$0.calls\"\n" + body);
+        F->Folder().WriteFile("Calibre/ebook-meta",
+                              "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> \"$0.calls\"\n" +
+                                  body);
     }
     QStringList ToolCalls() const {
-        QFile calls(QString::fromStdString(FFolder->FilePath("Calibre/ebook-meta.calls")));
+        QFile calls(QString::fromStdString(F->Folder().FilePath("Calibre/ebook-meta.calls")));
         if (!calls.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     std::vector<std::string> AddBooks(const QStringList& names) {
         std::vector<std::string> paths;
-        for (const QString& name : names) {
-            const QString path = FBooks->filePath("My Books/" + name);
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write("book");
-            paths.push_back(path.toStdString());
-        }
-        FDialogs.QueueOpenFiles(paths);
-        FMain->findChild<QAction*>("A1")->trigger();
+        for (const QString& name : names)
+            paths.push_back(F->Make("My Books/" + name.toStdString()));
+        F->AddThroughDialog(paths);
         return paths;
     }
-    void Select(std::initializer_list<int> rows) {
-        auto* list = FMain->findChild<QTreeView*>("FileList");
-        list->clearSelection();
-        for (int row : rows)
-            list->selectionModel()->select(list->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    void ClickInfo() { FMain->findChild<QAbstractButton*>("InfoBtn")->click(); }
+    void ClickInfo() { F->Control<QAbstractButton>("InfoBtn")->click(); }
     // Presses File Info and waits until the window has read the file.
     void OpenInfo() {
         const int before = FGathered->count();
@@ -99,43 +77,32 @@ private:
 
 private slots:
     void init() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FInfo = std::make_unique<TFileInfoForm>();
-        FMain->SetFileInfoForm(FInfo.get());
-        FGathered = std::make_unique<QSignalSpy>(FInfo.get(), &TFileInfoForm::Gathered);
-        FMain->show();
-        FBooks = std::make_unique<QTemporaryDir>();
+        F = std::make_unique<TGuiFixture>();
+        FGathered = std::make_unique<QSignalSpy>(&F->FileInfo(), &TFileInfoForm::Gathered);
+        F->ShowMain();
     }
 
     void cleanup() {
         FGathered.reset();
-        FInfo.reset();
-        FMain.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-        FBooks.reset();
+        F.reset();
     }
 
     void realToolOnARealBook() {
-        QFile::remove(QString::fromStdString(FFolder->FilePath("Calibre/ebook-meta")));
+        F->Folder().RemoveFile("Calibre/ebook-meta");
         QVERIFY(QFile::link(RealMetaTool(),
-                            QString::fromStdString(FFolder->FilePath("Calibre/ebook-meta"))));
-        const QString book = FBooks->filePath("My Books/Quick Start: Guide.epub");
-        QDir().mkpath(FBooks->filePath("My Books"));
+                            QString::fromStdString(F->Folder().FilePath("Calibre/ebook-meta"))));
+        const QString book = QString::fromStdString(F->At("My Books/Quick Start: Guide.epub"));
+        QDir().mkpath(QString::fromStdString(F->At("My Books")));
         QVERIFY(QFile::copy(QuickStartBook, book));
-        FDialogs.QueueOpenFiles({book.toStdString()});
-        FMain->findChild<QAction*>("A1")->trigger();
-        Select({0});
+        F->AddThroughDialog({book.toStdString()});
+        F->Select({0});
         OpenInfo();
         const TRows rows = Rows();
         QVERIFY2(rows.size() >= 3, qPrintable(QString::number(rows.size())));
         QCOMPARE(rows[0], (QStringList{"Title", "Quick Start Guide"}));
         QVERIFY(rows.contains(QStringList{"Author(s)", "John Schember [Schember, John]"}));
         QVERIFY(rows.contains(QStringList{"Languages", "eng"}));
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     // Inner colons stay in the value, an empty value is kept, lines without a key are left
@@ -151,30 +118,30 @@ private slots:
                   "printf '  Tags :  a, b  '\n"
                   "exit 1\n");
         AddBooks({"Book.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
         QCOMPARE(Rows(), (TRows{{"Title", "Part One: The Start"},
                                 {"Publisher", ""},
                                 {"Author(s)", "Jane Doe"},
                                 {"Warning", "no cover"},
                                 {"Tags", "a, b"}}));
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     void emptyOutputGivesAnEmptyTable() {
         WriteTool("");
         AddBooks({"Book.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
         QCOMPARE(Rows(), TRows{});
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     // The first selected row in list order, handed over as one argument, blanks and all.
     void readsTheFirstSelectedRow() {
         WriteTool("printf 'File : %s\\n' \"$1\"\n");
         const std::vector<std::string> books = AddBooks({"A book.epub", "B book.epub", "C.epub"});
-        Select({2, 1});
+        F->Select({2, 1});
         OpenInfo();
         QCOMPARE(Rows(), (TRows{{"File", QString::fromStdString(books[1])}}));
         QCOMPARE(ToolCalls(), QStringList{"1 " + QString::fromStdString(books[1])});
@@ -185,7 +152,7 @@ private slots:
         AddBooks({"A.epub"});
         ClickInfo();
         QTest::qWait(100);
-        QVERIFY(!FInfo->isVisible());
+        QVERIFY(!F->FileInfo().isVisible());
         QVERIFY(ToolCalls().isEmpty());
     }
 
@@ -193,11 +160,11 @@ private slots:
     void windowsAnswerWhileTheToolRuns() {
         WriteTool("sleep 1\nprintf 'File : %s\\n' \"$1\"\n");
         AddBooks({"A.epub"});
-        Select({0});
+        F->Select({0});
         bool answered = false;
         int rowsMeanwhile = -1;
-        QTimer::singleShot(300, FMain.get(), [&] {
-            answered = FInfo->isVisible();
+        QTimer::singleShot(300, &F->Main(), [&] {
+            answered = F->FileInfo().isVisible();
             rowsMeanwhile = InfoList()->topLevelItemCount();
         });
         OpenInfo();
@@ -211,16 +178,16 @@ private slots:
     void deletedFileKeepsTheEarlierRows() {
         WriteTool("printf 'File : %s\\n' \"$1\"\n");
         const std::vector<std::string> books = AddBooks({"A.epub", "B.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
-        FInfo->close();
+        F->FileInfo().close();
         QFile::remove(QString::fromStdString(books[1]));
-        Select({1});
+        F->Select({1});
         OpenInfo();
-        QVERIFY(FInfo->isVisible());
+        QVERIFY(F->FileInfo().isVisible());
         QCOMPARE(Rows(), (TRows{{"File", QString::fromStdString(books[0])}}));
         QCOMPARE(ToolCalls().size(), 1);
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     // File Info for another row while the window is open only brings it to the front; the
@@ -228,14 +195,14 @@ private slots:
     void openWindowReadsTheOtherFileOnlyWhenReopened() {
         WriteTool("printf 'File : %s\\n' \"$1\"\n");
         const std::vector<std::string> books = AddBooks({"A.epub", "B.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
-        Select({1});
+        F->Select({1});
         ClickInfo();
         QTest::qWait(200);
         QCOMPARE(FGathered->count(), 1);
         QCOMPARE(Rows(), (TRows{{"File", QString::fromStdString(books[0])}}));
-        FInfo->close();
+        F->FileInfo().close();
         ClickInfo();
         QTRY_COMPARE_WITH_TIMEOUT(FGathered->count(), 2, Patience);
         QCOMPARE(Rows(), (TRows{{"File", QString::fromStdString(books[1])}}));
@@ -247,10 +214,10 @@ private slots:
     void reopenedWhileReadingShowsTheNewFileOnly() {
         WriteTool("case \"$1\" in *A.epub) sleep 1 ;; esac\nprintf 'File : %s\\n' \"$1\"\n");
         const std::vector<std::string> books = AddBooks({"A.epub", "B.epub"});
-        Select({0});
-        QTimer::singleShot(300, FMain.get(), [&] {
-            FInfo->close();
-            Select({1});
+        F->Select({0});
+        QTimer::singleShot(300, &F->Main(), [&] {
+            F->FileInfo().close();
+            F->Select({1});
             ClickInfo();
         });
         ClickInfo();
@@ -264,13 +231,13 @@ private slots:
     void missingToolShowsTheSystemError() {
         WriteTool("printf 'File : %s\\n' \"$1\"\n");
         AddBooks({"A.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
-        FInfo->close();
-        FFolder->RemoveFile("Calibre/ebook-meta");
+        F->FileInfo().close();
+        F->Folder().RemoveFile("Calibre/ebook-meta");
         OpenInfo();
-        QCOMPARE(FDialogs.Messages().size(), std::size_t(1));
-        const TMessage& error = FDialogs.Messages()[0];
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        const TMessage& error = F->Dialogs().Messages()[0];
         QCOMPARE(error.Icon, TMsgIcon::miError);
         QVERIFY2(error.Text.find(std::strerror(ENOENT)) != std::string::npos, error.Text.c_str());
         QCOMPARE(Rows(), TRows{});
@@ -280,12 +247,13 @@ private slots:
     void columnWidths() {
         WriteTool("printf 'Title : A\\n'\n");
         AddBooks({"A.epub"});
-        Select({0});
+        F->Select({0});
         OpenInfo();
-        QCOMPARE(FInfo->windowTitle(), QString("File Information"));
+        QCOMPARE(F->FileInfo().windowTitle(), QString("File Information"));
         // Over the middle of the main window, give or take the frame unknown before the first
         // showing.
-        const QPoint offset = FInfo->frameGeometry().center() - FMain->frameGeometry().center();
+        const QPoint offset =
+            F->FileInfo().frameGeometry().center() - F->Main().frameGeometry().center();
         QVERIFY(offset.manhattanLength() <= 4);
         QCOMPARE(InfoList()->headerItem()->text(0), QString("Key"));
         QCOMPARE(InfoList()->headerItem()->text(1), QString("Value"));
@@ -294,7 +262,7 @@ private slots:
         QCOMPARE(header->sectionSize(0), 150);
         QCOMPARE(header->sectionSize(1), viewport - 150);
         const int value = header->sectionSize(1);
-        FInfo->resize(FInfo->width() + 120, FInfo->height());
+        F->FileInfo().resize(F->FileInfo().width() + 120, F->FileInfo().height());
         QTRY_COMPARE(InfoList()->viewport()->width(), viewport + 120);
         QCOMPARE(header->sectionSize(0), 150);
         QCOMPARE(header->sectionSize(1), value + 120);

@@ -1,8 +1,7 @@
 // The four logs: the lines that AddToLog and SaveToLog add, the time stamps, and the log
 // window's tabs with Clear, Save and Close.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/diagnostics/LogTimeStamp.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
@@ -62,80 +61,66 @@ class LogsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTabWidget* Tabs(QWidget* form) const { return form->findChild<QTabWidget*>("sPageControl1"); }
-    QAbstractButton* Button(QWidget* form, const char* name) const {
-        return form->findChild<QAbstractButton*>(name);
+    QTabWidget* Tabs(const QWidget& form) const {
+        return F->Control<QTabWidget>(form, "sPageControl1");
+    }
+    QAbstractButton* Button(const QWidget& form, const char* name) const {
+        return F->Control<QAbstractButton>(form, name);
     }
     bool AllLogsEmpty() const {
         for (TLogKind kind : AllKinds)
-            if (!FLog->Lines(kind).empty())
+            if (!F->Logs().Lines(kind).empty())
                 return false;
         return true;
     }
     // Puts one line of its own into every log.
     void FillAllLogs() {
         for (TLogKind kind : AllKinds)
-            FLog->AddLine(kind, "line of log " + std::to_string(kind));
+            F->Logs().AddLine(kind, "line of log " + std::to_string(kind));
     }
     void ShowLogWindow() {
-        FLog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FLog.get()));
+        F->Logs().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&F->Logs()));
     }
     void ClickSave(const QString& path) {
-        FDialogs->QueueSaveFile(path.toStdString());
-        QTest::mouseClick(Button(FLog.get(), "SaveBtn"), Qt::LeftButton);
+        F->Dialogs().QueueSaveFile(path.toStdString());
+        QTest::mouseClick(Button(F->Logs(), "SaveBtn"), Qt::LeftButton);
     }
     QStringList FolderEntries() const {
         return QDir(FTemp->path())
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    std::unique_ptr<TFakeDialogs> FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
-    std::unique_ptr<TLogForm> FLog;
+    std::unique_ptr<TGuiFixture> F;
     std::unique_ptr<QTemporaryDir> FTemp;
 
 private slots:
     void initTestCase() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        QGuiApplication::setApplicationDisplayName(TTestProgramFolder::DefaultTitle);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FLog = std::make_unique<TLogForm>();
-        FMain->SetLogForm(FLog.get());
-        FLog->SetOwnerWindow(FMain.get());
-        FMain->move(40, 30);
-        FMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+        F = std::make_unique<TGuiFixture>();
+        F->Logs();
+        F->Main().move(40, 30);
+        QVERIFY(QTest::qWaitForWindowExposed(&F->ShowMain()));
     }
 
-    void cleanupTestCase() {
-        FUseDialogs.reset();
-        FMain.reset();
-        FLog.reset();
-        FFolder.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
 
     void init() {
-        FUseDialogs.reset();
-        FDialogs = std::make_unique<TFakeDialogs>();
-        FUseDialogs = std::make_unique<TDialogsOverride>(*FDialogs);
+        F->Dialogs() = TFakeDialogs();
         FTemp = std::make_unique<QTemporaryDir>();
         QVERIFY(FTemp->isValid());
-        FLog->hide();
-        Tabs(FLog.get())->setCurrentIndex(0);
+        F->Logs().hide();
+        Tabs(F->Logs())->setCurrentIndex(0);
         for (TLogKind kind : AllKinds)
-            FLog->ClearLog(kind);
+            F->Logs().ClearLog(kind);
     }
 
-    void cleanup() { FMain->SetPanelState(TPanelState::psNormal); }
+    void cleanup() { F->Main().SetPanelState(TPanelState::psNormal); }
 
     void windowStartsOnProgramLog() {
         TLogForm form;
         QCOMPARE(form.windowTitle(), QString("Logs"));
         QCOMPARE(form.size(), QSize(635, 300));
-        const QTabWidget* tabs = Tabs(&form);
+        const QTabWidget* tabs = Tabs(form);
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(form.ActiveLog(), lkProgram);
         const QStringList captions{"Program log", "File add log", "Command line logs",
@@ -151,13 +136,13 @@ private slots:
 
     void buttonBarAlongTheBottom() {
         ShowLogWindow();
-        const QWidget* bar = FLog->findChild<QWidget*>("sPanel1");
+        const QWidget* bar = F->Control(F->Logs(), "sPanel1");
         QCOMPARE(bar->height(), 41);
-        QCOMPARE(bar->geometry().bottom(), FLog->height() - 1);
-        QCOMPARE(Tabs(FLog.get())->geometry().bottom(), bar->geometry().top() - 1);
-        const QAbstractButton* save = Button(FLog.get(), "SaveBtn");
-        const QAbstractButton* clear = Button(FLog.get(), "ClearBtn");
-        const QAbstractButton* close = Button(FLog.get(), "sBitBtn3");
+        QCOMPARE(bar->geometry().bottom(), F->Logs().height() - 1);
+        QCOMPARE(Tabs(F->Logs())->geometry().bottom(), bar->geometry().top() - 1);
+        const QAbstractButton* save = Button(F->Logs(), "SaveBtn");
+        const QAbstractButton* clear = Button(F->Logs(), "ClearBtn");
+        const QAbstractButton* close = Button(F->Logs(), "sBitBtn3");
         QCOMPARE(save->text(), QString("Save"));
         QCOMPARE(clear->text(), QString("Clear"));
         QCOMPARE(close->text(), QString("Close"));
@@ -165,12 +150,12 @@ private slots:
         // Close keeps to the right edge, as far from it as Save is from the left one, however
         // wide the window is.
         for (int width : {635, 900}) {
-            FLog->resize(width, 300);
+            F->Logs().resize(width, 300);
             QTRY_COMPARE(bar->width(), width);
             QCOMPARE(bar->width() - 1 - close->geometry().right(), save->geometry().left());
             QVERIFY(clear->geometry().right() < close->geometry().left());
         }
-        FLog->resize(635, 300);
+        F->Logs().resize(635, 300);
     }
 
     void logAreasLook_data() {
@@ -181,7 +166,7 @@ private slots:
 
     void logAreasLook() {
         QFETCH(QString, name);
-        const auto* memo = FLog->findChild<QPlainTextEdit*>(name);
+        const auto* memo = F->Control<QPlainTextEdit>(F->Logs(), name);
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
@@ -192,10 +177,10 @@ private slots:
     }
 
     void ctrlASelectsTheWholeLog() {
-        FLog->AddLine(lkProgram, "first");
-        FLog->AddLine(lkProgram, "second");
+        F->Logs().AddLine(lkProgram, "first");
+        F->Logs().AddLine(lkProgram, "second");
         ShowLogWindow();
-        auto* memo = FLog->findChild<QPlainTextEdit*>("MainList");
+        auto* memo = F->Control<QPlainTextEdit>(F->Logs(), "MainList");
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(memo->textCursor().selectedText(),
                  QString("first") + QChar::ParagraphSeparator + "second");
@@ -242,11 +227,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, stamped);
         const QDateTime before = QDateTime::currentDateTime();
-        FMain->AddToLog(id, text.toStdString());
+        F->Main().AddToLog(id, text.toStdString());
         const QDateTime after = QDateTime::currentDateTime();
 
         const auto kind = static_cast<TLogKind>(id);
-        const TLines lines = FLog->Lines(kind);
+        const TLines lines = F->Logs().Lines(kind);
         QCOMPARE(lines.size(), size_t(1));
         if (stamped)
             QVERIFY2(IsStampedLine(lines[0], text, before, after), lines[0].c_str());
@@ -254,7 +239,7 @@ private slots:
             QCOMPARE(lines[0], text.toStdString());
         for (TLogKind other : AllKinds)
             if (other != kind)
-                QVERIFY(FLog->Lines(other).empty());
+                QVERIFY(F->Logs().Lines(other).empty());
     }
 
     void otherIdsAreIgnored_data() {
@@ -265,25 +250,25 @@ private slots:
 
     void otherIdsAreIgnored() {
         QFETCH(int, id);
-        FMain->AddToLog(id, "nowhere");
-        FMain->AddToLog(id, "");
+        F->Main().AddToLog(id, "nowhere");
+        F->Main().AddToLog(id, "");
         QVERIFY(AllLogsEmpty());
     }
 
     void emptyLinesAreKept() {
         // An empty log and a log of one empty line look alike in a text area.
         for (const char* text : {"", "", "Process 1 commands:", ""})
-            FMain->AddToLog(lkCommand, text);
-        QCOMPARE(FLog->Lines(lkCommand), (TLines{"", "", "Process 1 commands:", ""}));
+            F->Main().AddToLog(lkCommand, text);
+        QCOMPARE(F->Logs().Lines(lkCommand), (TLines{"", "", "Process 1 commands:", ""}));
     }
 
     void endOfRunLines() {
         const QDateTime before = QDateTime::currentDateTime();
-        FMain->AddToLog(lkProgram, "Finished converting.");
-        FMain->AddToLog(lkProgram, "==END==");
-        FMain->AddToLog(lkProgram, "");
+        F->Main().AddToLog(lkProgram, "Finished converting.");
+        F->Main().AddToLog(lkProgram, "==END==");
+        F->Main().AddToLog(lkProgram, "");
         const QDateTime after = QDateTime::currentDateTime();
-        const TLines lines = FLog->Lines(lkProgram);
+        const TLines lines = F->Logs().Lines(lkProgram);
         QCOMPARE(lines.size(), size_t(3));
         QVERIFY2(IsStampedLine(lines[0], "Finished converting.", before, after), lines[0].c_str());
         QVERIFY2(IsStampedLine(lines[1], "==END==", before, after), lines[1].c_str());
@@ -291,23 +276,23 @@ private slots:
     }
 
     void errorBlocks() {
-        FMain->AddToLog(lkError, "");
-        FMain->SaveToLog(3, {"Converting x.epub", "", "ValueError: bad input"}, "/books/x.epub");
-        FMain->SaveToLog(0, {}, "/books/y.fb2");
-        QCOMPARE(FLog->Lines(lkError),
+        F->Main().AddToLog(lkError, "");
+        F->Main().SaveToLog(3, {"Converting x.epub", "", "ValueError: bad input"}, "/books/x.epub");
+        F->Main().SaveToLog(0, {}, "/books/y.fb2");
+        QCOMPARE(F->Logs().Lines(lkError),
                  (TLines{"", "Process 3 error log:", "Problematic file is /books/x.epub",
                          "Converting x.epub", "", "ValueError: bad input",
                          "Process 0 error log:", "Problematic file is /books/y.fb2"}));
         for (TLogKind kind : {lkProgram, lkFileAdd, lkCommand})
-            QVERIFY(FLog->Lines(kind).empty());
+            QVERIFY(F->Logs().Lines(kind).empty());
     }
 
     void errorBlockKeepsLongOutput() {
         TLines output;
         for (int i = 0; i < 30000; ++i)
             output.push_back("console line " + std::to_string(i));
-        FMain->SaveToLog(15, output, "/books/big.pdf");
-        const TLines lines = FLog->Lines(lkError);
+        F->Main().SaveToLog(15, output, "/books/big.pdf");
+        const TLines lines = F->Logs().Lines(lkError);
         QCOMPARE(lines.size(), output.size() + 2);
         QCOMPARE(lines[0], std::string("Process 15 error log:"));
         QVERIFY(std::equal(output.begin(), output.end(), lines.begin() + 2));
@@ -323,17 +308,17 @@ private slots:
         QFETCH(int, tab);
         FillAllLogs();
         ShowLogWindow();
-        Tabs(FLog.get())->setCurrentIndex(tab);
-        QTest::mouseClick(Button(FLog.get(), "ClearBtn"), Qt::LeftButton);
+        Tabs(F->Logs())->setCurrentIndex(tab);
+        QTest::mouseClick(Button(F->Logs(), "ClearBtn"), Qt::LeftButton);
         for (TLogKind kind : AllKinds) {
             const TLines expected = static_cast<int>(kind) == tab
                                         ? TLines{}
                                         : TLines{"line of log " + std::to_string(kind)};
-            QCOMPARE(FLog->Lines(kind), expected);
+            QCOMPARE(F->Logs().Lines(kind), expected);
         }
         // A cleared log starts again from its first line.
-        FLog->AddLine(static_cast<TLogKind>(tab), "again");
-        QCOMPARE(FLog->Lines(static_cast<TLogKind>(tab)), TLines{"again"});
+        F->Logs().AddLine(static_cast<TLogKind>(tab), "again");
+        QCOMPARE(F->Logs().Lines(static_cast<TLogKind>(tab)), TLines{"again"});
     }
 
     void saveProposesTitleAndSuffix_data() {
@@ -350,13 +335,13 @@ private slots:
         QFETCH(QString, name);
         FillAllLogs();
         ShowLogWindow();
-        Tabs(FLog.get())->setCurrentIndex(tab);
+        Tabs(F->Logs())->setCurrentIndex(tab);
         // No answer queued: the dialog is cancelled, and nothing may be written.
-        QTest::mouseClick(Button(FLog.get(), "SaveBtn"), Qt::LeftButton);
-        QCOMPARE(FDialogs->FileRequests().size(), size_t(1));
-        QCOMPARE(QString::fromStdString(FDialogs->FileRequests()[0].Start), name);
-        QCOMPARE(FDialogs->FileRequests()[0].Filter, std::string("TEXT Files (*.txt)"));
-        QVERIFY(FDialogs->Messages().empty());
+        QTest::mouseClick(Button(F->Logs(), "SaveBtn"), Qt::LeftButton);
+        QCOMPARE(F->Dialogs().FileRequests().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(F->Dialogs().FileRequests()[0].Start), name);
+        QCOMPARE(F->Dialogs().FileRequests()[0].Filter, std::string("TEXT Files (*.txt)"));
+        QVERIFY(F->Dialogs().Messages().empty());
         QVERIFY(!QFileInfo::exists(name));
     }
 
@@ -383,18 +368,18 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         for (TLogKind kind : AllKinds)
-            FLog->AddLines(kind,
-                           static_cast<int>(kind) == tab ? ToLines(lines) : TLines{"another log"});
+            F->Logs().AddLines(kind, static_cast<int>(kind) == tab ? ToLines(lines)
+                                                                   : TLines{"another log"});
         const QString path = FTemp->filePath(fileName);
         if (!existing.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size());
         }
         ShowLogWindow();
-        Tabs(FLog.get())->setCurrentIndex(tab);
+        Tabs(F->Logs())->setCurrentIndex(tab);
         ClickSave(path);
 
-        QVERIFY(FDialogs->Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
@@ -416,19 +401,19 @@ private slots:
         QVERIFY(QDir(FTemp->path()).mkdir("taken"));
         FillAllLogs();
         ShowLogWindow();
-        Tabs(FLog.get())->setCurrentIndex(lkFileAdd);
+        Tabs(F->Logs())->setCurrentIndex(lkFileAdd);
         const QString path = FTemp->filePath(target);
         ClickSave(path);
 
-        QCOMPARE(FDialogs->Messages().size(), size_t(1));
-        const TMessage& box = FDialogs->Messages()[0];
+        QCOMPARE(F->Dialogs().Messages().size(), size_t(1));
+        const TMessage& box = F->Dialogs().Messages()[0];
         QCOMPARE(box.Caption, std::string(TTestProgramFolder::DefaultTitle));
         QCOMPARE(box.Icon, TMsgIcon::miError);
         const QString text = QString::fromStdString(box.Text);
         QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
         QCOMPARE(FolderEntries(), QStringList{"taken"});
         QVERIFY(QDir(FTemp->filePath("taken")).isEmpty());
-        QCOMPARE(FLog->Lines(lkFileAdd), TLines{"line of log 1"});
+        QCOMPARE(F->Logs().Lines(lkFileAdd), TLines{"line of log 1"});
     }
 
     void logButtonsShowThisWindow_data() {
@@ -441,17 +426,18 @@ private slots:
     void logButtonsShowThisWindow() {
         QFETCH(QString, button);
         QFETCH(TPanelState, state);
-        FLog->AddLine(lkCommand, "kept");
-        Tabs(FLog.get())->setCurrentIndex(lkCommand);
-        FMain->SetPanelState(state);
-        QAbstractButton* logButton = Button(FMain.get(), qPrintable(button));
+        F->Logs().AddLine(lkCommand, "kept");
+        Tabs(F->Logs())->setCurrentIndex(lkCommand);
+        F->Main().SetPanelState(state);
+        QAbstractButton* logButton = Button(F->Main(), qPrintable(button));
         QVERIFY(logButton->isVisible());
         QTest::mouseClick(logButton, Qt::LeftButton);
 
-        QVERIFY(QTest::qWaitForWindowExposed(FLog.get()));
-        QCOMPARE(FLog->ActiveLog(), lkCommand);
-        QCOMPARE(FLog->Lines(lkCommand), TLines{"kept"});
-        const QPoint offset = FLog->frameGeometry().center() - FMain->frameGeometry().center();
+        QVERIFY(QTest::qWaitForWindowExposed(&F->Logs()));
+        QCOMPARE(F->Logs().ActiveLog(), lkCommand);
+        QCOMPARE(F->Logs().Lines(lkCommand), TLines{"kept"});
+        const QPoint offset =
+            F->Logs().frameGeometry().center() - F->Main().frameGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 2,
                  qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
     }
@@ -466,22 +452,22 @@ private slots:
         QFETCH(bool, byButton);
         FillAllLogs();
         ShowLogWindow();
-        Tabs(FLog.get())->setCurrentIndex(lkError);
+        Tabs(F->Logs())->setCurrentIndex(lkError);
         if (byButton)
-            QTest::mouseClick(Button(FLog.get(), "sBitBtn3"), Qt::LeftButton);
+            QTest::mouseClick(Button(F->Logs(), "sBitBtn3"), Qt::LeftButton);
         else
-            QVERIFY(FLog->close());
-        QVERIFY(!FLog->isVisible());
+            QVERIFY(F->Logs().close());
+        QVERIFY(!F->Logs().isVisible());
 
-        QTest::mouseClick(Button(FMain.get(), "LogBtn"), Qt::LeftButton);
-        QVERIFY(FLog->isVisible());
-        QCOMPARE(FLog->ActiveLog(), lkError);
+        QTest::mouseClick(Button(F->Main(), "LogBtn"), Qt::LeftButton);
+        QVERIFY(F->Logs().isVisible());
+        QCOMPARE(F->Logs().ActiveLog(), lkError);
         for (TLogKind kind : AllKinds)
-            QCOMPARE(FLog->Lines(kind), TLines{"line of log " + std::to_string(kind)});
+            QCOMPARE(F->Logs().Lines(kind), TLines{"line of log " + std::to_string(kind)});
     }
 
     void linesWithoutLogWindowAreDropped() {
-        TMainForm alone(FFolder->Branding());
+        TMainForm alone(F->Folder().Branding());
         alone.AddToLog(lkProgram, "nowhere");
         alone.SaveToLog(1, {"nowhere"}, "/books/x.epub");
         QVERIFY(AllLogsEmpty());

@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(F->ProgramLog(before), Processors() < 3 ? Concat({TooManyProcesses}, run) : run);
         QCOMPARE(F->Main().TotalCommandCount(), 7);
         QCOMPARE(F->Label(), QString("0/7"));
-        QCOMPARE(F->Main().findChild<QProgressBar*>("ProgressBar")->maximum(), 7);
+        QCOMPARE(F->Control<QProgressBar>("ProgressBar")->maximum(), 7);
         QCOMPARE(F->Caption(), "[0 %] " + Title);
         QVERIFY(F->Converting());
         QVERIFY(F->ConvertPanelShown());

@@ -1,16 +1,12 @@
 // A whole conversion run as a dock on the session bus sees it.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
 #include "LauncherEntryListener.h"
-#include "TestProgramFolder.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <memory>
 
 class ConversionTaskbarTest : public QObject {
     Q_OBJECT
@@ -19,26 +15,18 @@ private slots:
     void runOfFourSendsEachEndThenAnEmptyBar() {
         TLauncherEntryListener dock;
         QVERIFY(dock.IsListening());
-        TTestProgramFolder folder;
-        folder.WriteFile("Presets/All.txt", "MOBI");
-        TFakeDialogs dialogs;
-        const TDialogsOverride useDialogs(dialogs);
-        TMainForm main(folder.Branding());
+        TGuiFixture F;
+        F.Folder().WriteFile("Presets/All.txt", "MOBI");
 
-        QTemporaryDir books;
         std::vector<std::string> names;
-        for (int i = 0; i < 4; ++i) {
-            QFile book(books.filePath(QString("b%1.epub").arg(i)));
-            QVERIFY(book.open(QIODevice::WriteOnly));
-            book.write("x");
-            names.push_back(book.fileName().toStdString());
-        }
-        main.DragDropDrop(names);
-        QCOMPARE(main.FileCount(), 4);
-        main.findChild<QComboBox*>("ProcessList")->setCurrentIndex(0);
-        main.findChild<QLineEdit*>("OutEdit")->setText(books.filePath("out"));
-        main.findChild<QToolButton*>("StartBtn")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(main.PanelState() == TPanelState::psNormal, 20000);
+        for (int i = 0; i < 4; ++i)
+            names.push_back(F.Make("b" + std::to_string(i) + ".epub", "x"));
+        F.Drop(names);
+        QCOMPARE(F.Main().FileCount(), 4);
+        F.Control<QComboBox>("ProcessList")->setCurrentIndex(0);
+        F.Control<QLineEdit>("OutEdit")->setText(QString::fromStdString(F.At("out")));
+        F.Control<QToolButton>("StartBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(F.Main().PanelState() == TPanelState::psNormal, 20000);
 
         QVERIFY(dock.WaitForUpdates(6));
         QCOMPARE(

@@ -1,10 +1,7 @@
 // The main window's outward-facing actions: the Help menu's links, the About window, the Reader
 // button and the two output-folder buttons.
-#include "FakeDialogs.h"
-#include "FakeLauncher.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
-#include "gui/branding/AppIcon.h"
 #include "gui/branding/UnitAbout.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/platform/QtLauncher.h"
@@ -16,9 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -31,94 +26,53 @@ class HelpAboutTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    TFakeLauncher FLauncher;
-    std::unique_ptr<TLauncherOverride> FUseLauncher;
-    std::unique_ptr<TMainForm> FMain;
-    std::unique_ptr<TAboutForm> FAbout;
-    std::unique_ptr<QTemporaryDir> FBooks;
+    std::unique_ptr<TGuiFixture> F;
 
-    // Start-up as the program runs it: the title and icon first, then the windows.
+    // This test's branding, then the main and About windows as start-up makes them (title and
+    // icon first); the main window shown.
     void CreateWindows(const std::string& copyRight = "Test Rights") {
-        FFolder->WriteBranding({"[SYSTEM]", "Name=Shelfshift Test", "Version=9.8.7",
-                                "Copyright=" + copyRight, "HelpHomePageLink=",
-                                "HelpMoreFreeToolsLink=https://shelfshift.example.org/software/"});
-        QApplication::setApplicationDisplayName("Shelfshift Test");
-        QApplication::setWindowIcon(LoadApplicationIcon(FFolder->Path()));
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FAbout = std::make_unique<TAboutForm>();
-        FMain->SetAboutForm(FAbout.get());
-        FMain->show();
+        F->Folder().WriteBranding(
+            {"[SYSTEM]", "Name=Shelfshift Test", "Version=9.8.7", "Copyright=" + copyRight,
+             "HelpHomePageLink=",
+             "HelpMoreFreeToolsLink=https://shelfshift.example.org/software/"});
+        F->About();
+        F->ShowMain();
     }
-    template <typename T = QWidget> T* Control(QWidget* form, const char* name) const {
-        T* control = form->findChild<T*>(name);
-        if (!control)
-            qFatal("no control %s", name);
-        return control;
+    QString Label(const char* name) const { return F->Control<QLabel>(F->About(), name)->text(); }
+    void Click(const char* button) { F->Control<QAbstractButton>(button)->click(); }
+    void Trigger(const char* action) { F->Control<QAction>(action)->trigger(); }
+    QString At(const QString& relative) const {
+        return QString::fromStdString(F->At(relative.toStdString()));
     }
-    QString Label(const char* name) const { return Control<QLabel>(FAbout.get(), name)->text(); }
-    void Click(const char* button) { Control<QAbstractButton>(FMain.get(), button)->click(); }
-    void Trigger(const char* action) { Control<QAction>(FMain.get(), action)->trigger(); }
 
     // Adds books with blanks in their names to the source list.
     std::vector<std::string> AddBooks(int count) {
         std::vector<std::string> paths;
-        for (int i = 0; i < count; ++i) {
-            const QString path = FBooks->filePath(QString("My Books/Book %1.epub").arg(i));
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write("book");
-            paths.push_back(path.toStdString());
-        }
-        FDialogs.QueueOpenFiles(paths);
-        Trigger("A1");
+        for (int i = 0; i < count; ++i)
+            paths.push_back(F->Make("My Books/Book " + std::to_string(i) + ".epub"));
+        F->AddThroughDialog(paths);
         return paths;
-    }
-    // Selects rows in the order given, each added to the selection.
-    void Select(std::initializer_list<int> rows) {
-        auto* list = Control<QTreeView>(FMain.get(), "FileList");
-        for (int row : rows)
-            list->selectionModel()->select(list->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
 private slots:
-    void init() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FLauncher = TFakeLauncher();
-        FUseLauncher = std::make_unique<TLauncherOverride>(FLauncher);
-        FBooks = std::make_unique<QTemporaryDir>();
-    }
-
-    void cleanup() {
-        FMain.reset();
-        FAbout.reset();
-        FUseLauncher.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-        FBooks.reset();
-    }
+    void init() { F = std::make_unique<TGuiFixture>(); }
+    void cleanup() { F.reset(); }
 
     void aboutWindowTexts() {
         CreateWindows();
         const QString year = QString::number(QDate::currentDate().year());
-        QCOMPARE(FAbout->windowTitle(), QString("About"));
-        QCOMPARE(FAbout->size(), QSize(407, 227));
+        QCOMPARE(F->About().windowTitle(), QString("About"));
+        QCOMPARE(F->About().size(), QSize(407, 227));
         QCOMPARE(Label("LabelAppName"), QString("Shelfshift Test"));
-        const QFont title = Control<QLabel>(FAbout.get(), "LabelAppName")->font();
+        const QFont title = F->Control<QLabel>(F->About(), "LabelAppName")->font();
         QVERIFY(title.bold());
         QCOMPARE(title.pixelSize(), 12);
         QCOMPARE(Label("LabelVersion"), QString("Version 9.8.7"));
         QCOMPARE(Label("LabelCopyRight"), "Copyright © 2026-" + year + " Test Rights");
         QVERIFY(Label("LabelWarning").contains("no warranty"));
-        QCOMPARE(Control<QAbstractButton>(FAbout.get(), "sButton2")->text(), QString("Close"));
+        QCOMPARE(F->Control<QAbstractButton>(F->About(), "sButton2")->text(), QString("Close"));
         // The application's own icon, not a stock picture.
-        const QImage icon = Control<QLabel>(FAbout.get(), "ImageIcon")->pixmap().toImage();
+        const QImage icon = F->Control<QLabel>(F->About(), "ImageIcon")->pixmap().toImage();
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor("#e07b24"));
     }
@@ -136,33 +90,33 @@ private slots:
         QWidget* modal = nullptr;
         bool shown = false;
         QPoint offset;
-        QTimer::singleShot(0, FAbout.get(), [&] {
+        QTimer::singleShot(0, &F->About(), [&] {
             probed = true;
             modal = QApplication::activeModalWidget();
-            shown = FAbout->isVisible();
-            offset = FAbout->frameGeometry().center() - FMain->frameGeometry().center();
-            Control<QAbstractButton>(FAbout.get(), "sButton2")->click();
+            shown = F->About().isVisible();
+            offset = F->About().frameGeometry().center() - F->Main().frameGeometry().center();
+            F->Control<QAbstractButton>(F->About(), "sButton2")->click();
         });
         Trigger("A4");
         QVERIFY(probed);
-        QCOMPARE(modal, FAbout.get());
+        QCOMPARE(modal, &F->About());
         QVERIFY(shown);
         // Centred before its first showing, when its frame is not known yet: off by half of
         // the frame at most.
         QVERIFY2(offset.manhattanLength() <= 4, "not centred over the main window");
-        QVERIFY(!FAbout->isVisible());
-        QVERIFY(FMain->isVisible());
+        QVERIFY(!F->About().isVisible());
+        QVERIFY(F->Main().isVisible());
     }
 
     void helpMenuLinks() {
         CreateWindows();
         Trigger("N2");
         Trigger("C2");
-        QCOMPARE(FLauncher.Urls(),
+        QCOMPARE(F->Launcher().Urls(),
                  (std::vector<std::string>{"https://shelfshift.example.org/software/",
                                            "https://calibre-ebook.com"}));
         // The branding links show the busy cursor while the desktop takes them; Calibre's not.
-        QCOMPARE(FLauncher.BusyAtOpen(), (std::vector<bool>{true, false}));
+        QCOMPARE(F->Launcher().BusyAtOpen(), (std::vector<bool>{true, false}));
         QCOMPARE(BusyCount(), 0);
     }
 
@@ -170,38 +124,38 @@ private slots:
     void emptyHomePageLink() {
         CreateWindows();
         Trigger("H1");
-        QCOMPARE(FLauncher.Urls(), std::vector<std::string>{""});
+        QCOMPARE(F->Launcher().Urls(), std::vector<std::string>{""});
         QCOMPARE(BusyCount(), 0);
     }
 
     void readerOpensTheFirstSelectedRowInListOrder() {
         CreateWindows();
         const std::vector<std::string> books = AddBooks(3);
-        Select({2, 1});
+        F->Select({2, 1});
         Click("ReaderBtn");
         Click("ReaderBtn");
-        const TFakeLauncher::TStart expected{FMain->ReaderPath(), {books[1]}};
-        QCOMPARE(FLauncher.Starts(), (TStarts{expected, expected}));
+        const TFakeLauncher::TStart expected{F->Main().ReaderPath(), {books[1]}};
+        QCOMPARE(F->Launcher().Starts(), (TStarts{expected, expected}));
     }
 
     void readerWithoutSelectionDoesNothing() {
         CreateWindows();
         AddBooks(2);
         Click("ReaderBtn");
-        QVERIFY(FLauncher.Starts().empty());
+        QVERIFY(F->Launcher().Starts().empty());
     }
 
     // The real start: the viewer (a script noting its arguments) gets the path with its
     // blanks as one argument.
     void readerPassesThePathAsOneArgument() {
-        const QString notes = FBooks->filePath("viewer-arguments.txt");
+        const QString notes = At("viewer-arguments.txt");
         CreateWindows();
-        FFolder->WriteFile("Calibre/ebook-viewer", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" +
-                                                       notes.toUtf8() + ".part' && mv '" +
-                                                       notes.toUtf8() + ".part' '" +
-                                                       notes.toUtf8() + "'\n");
+        F->Folder().WriteFile("Calibre/ebook-viewer",
+                              "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + notes.toUtf8() +
+                                  ".part' && mv '" + notes.toUtf8() + ".part' '" + notes.toUtf8() +
+                                  "'\n");
         const std::vector<std::string> books = AddBooks(1);
-        Select({0});
+        F->Select({0});
         TQtLauncher desktop;
         const TLauncherOverride useDesktop(desktop);
         Click("ReaderBtn");
@@ -230,16 +184,16 @@ private slots:
         QFETCH(QString, field);
         QFETCH(bool, opens);
         CreateWindows();
-        QDir().mkpath(FBooks->filePath("Out Books"));
-        QFile(FBooks->filePath("Out Books/book.epub")).open(QIODevice::WriteOnly);
-        QFile::link(FBooks->filePath("Out Books"), FBooks->filePath("Linked Books"));
-        const QString path = field.isEmpty() ? QString() : FBooks->filePath(field);
-        Control<QLineEdit>(FMain.get(), "OutEdit")->setText(path);
+        QDir().mkpath(At("Out Books"));
+        QFile(At("Out Books/book.epub")).open(QIODevice::WriteOnly);
+        QFile::link(At("Out Books"), At("Linked Books"));
+        const QString path = field.isEmpty() ? QString() : At(field);
+        F->Control<QLineEdit>("OutEdit")->setText(path);
         Click(button.toUtf8().constData());
         const std::vector<std::string> expected =
             opens ? std::vector<std::string>{path.toStdString()} : std::vector<std::string>{};
-        QCOMPARE(FLauncher.Urls(), expected);
-        QVERIFY(!QFileInfo::exists(FBooks->filePath("Missing Books")));
+        QCOMPARE(F->Launcher().Urls(), expected);
+        QVERIFY(!QFileInfo::exists(At("Missing Books")));
     }
 };
 

@@ -1,7 +1,6 @@
 // What creating the main window sets up: branding, skin, the settings folder, the Logs buttons.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "core/branding/globals.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
@@ -9,26 +8,15 @@
 #include <QDir>
 #include <QFrame>
 #include <QToolButton>
-#include <memory>
 
 class MainFormCreateTest : public QObject {
     Q_OBJECT
 
-private:
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-
 private slots:
-    void init() {
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-    }
-    void cleanup() { FUseDialogs.reset(); }
-
     void brandingFillsCaptionAndGlobalVars() {
         GlobalVars = {};
-        TTestProgramFolder folder("Shelf Branding", "WEB (internal)");
-        TMainForm main(folder.Branding());
+        TGuiFixture F("Shelf Branding", "WEB (internal)");
+        const TMainForm& main = F.Main();
         QCOMPARE(main.windowTitle(), QString("Shelf Branding"));
         QCOMPARE(GlobalVars.Version, std::string(TTestProgramFolder::DefaultVersion));
         QCOMPARE(GlobalVars.CopyRight, std::string("Test Rights"));
@@ -59,9 +47,8 @@ private slots:
         QFETCH(QString, section);
         QFETCH(int, background);
         QFETCH(int, frame);
-        TTestProgramFolder folder(TTestProgramFolder::DefaultTitle, skin.toStdString());
-        TMainForm main(folder.Branding());
-        const auto* bar = main.findChild<QFrame*>("BottomBar");
+        TGuiFixture F(TTestProgramFolder::DefaultTitle, skin.toStdString());
+        const auto* bar = F.Control<QFrame>("BottomBar");
         QCOMPARE(bar->property("skinSection").toString(), section);
         QCOMPARE(int(bar->backgroundRole()), background);
         QCOMPARE(int(bar->frameShape()), frame);
@@ -87,58 +74,56 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, configBelowTemp);
         QFETCH(QString, expectedBelowTemp);
-        TTestProgramFolder folder(title.toStdString());
+        TGuiFixture F(title.toStdString());
+        TTestProgramFolder& folder = F.Folder();
         folder.SetConfigHome(folder.FilePath(configBelowTemp.toStdString()));
         const std::string expected = folder.FilePath(expectedBelowTemp.toStdString());
         QVERIFY(!QDir(QString::fromStdString(expected)).exists());
-        TMainForm main(folder.Branding());
-        QCOMPARE(main.AppDataFolder(), expected);
+        QCOMPARE(F.Main().AppDataFolder(), expected);
         QVERIFY(QDir(QString::fromStdString(expected)).exists());
     }
 
     // A folder that cannot be made is not reported here.
     void settingsFolderFailureIsSilent() {
-        TTestProgramFolder folder;
+        TGuiFixture F;
+        TTestProgramFolder& folder = F.Folder();
         folder.WriteFile("plain-file", "not a folder");
         folder.SetConfigHome(folder.FilePath("plain-file/config"));
-        TMainForm main(folder.Branding());
+        const TMainForm& main = F.Main();
         QCOMPARE(main.AppDataFolder(), folder.FilePath("plain-file/config/Shelfshift Test"));
         QVERIFY(!QDir(QString::fromStdString(main.AppDataFolder())).exists());
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F.Dialogs().Messages().empty());
     }
 
     void toolPaths() {
-        TTestProgramFolder folder;
-        TMainForm main(folder.Branding());
-        QCOMPARE(main.CalibrePath(), folder.FilePath("Calibre/ebook-convert"));
-        QCOMPARE(main.ReaderPath(), folder.FilePath("Calibre/ebook-viewer"));
-        QVERIFY(FDialogs.Messages().empty());
+        TGuiFixture F;
+        QCOMPARE(F.Main().CalibrePath(), F.Folder().FilePath("Calibre/ebook-convert"));
+        QCOMPARE(F.Main().ReaderPath(), F.Folder().FilePath("Calibre/ebook-viewer"));
+        QVERIFY(F.Dialogs().Messages().empty());
     }
 
     // Both Logs buttons show the one log window, without making it modal, and bring it to the
     // front when it is already shown.
     void logButtonsShowTheSameLogWindow() {
-        TTestProgramFolder folder;
-        TMainForm main(folder.Branding());
-        TLogForm logs;
-        main.SetLogForm(&logs);
-        main.show();
+        TGuiFixture F;
+        TLogForm& logs = F.Logs();
+        TMainForm& main = F.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        QTest::mouseClick(main.findChild<QToolButton*>("LogBtn"), Qt::LeftButton);
+        QTest::mouseClick(F.Control<QToolButton>("LogBtn"), Qt::LeftButton);
         QVERIFY(logs.isVisible());
         QVERIFY(!logs.isModal());
         QCOMPARE(QApplication::topLevelWidgets().count(&logs), 1);
 
         main.activateWindow();
         main.raise();
-        QTest::mouseClick(main.findChild<QToolButton*>("LogBtn"), Qt::LeftButton);
+        QTest::mouseClick(F.Control<QToolButton>("LogBtn"), Qt::LeftButton);
         QTRY_COMPARE(QApplication::activeWindow(), &logs);
 
         logs.close();
         QVERIFY(!logs.isVisible());
         main.SetPanelState(TPanelState::psConverting);
-        QTest::mouseClick(main.findChild<QToolButton*>("LogBtn2"), Qt::LeftButton);
+        QTest::mouseClick(F.Control<QToolButton>("LogBtn2"), Qt::LeftButton);
         QVERIFY(logs.isVisible());
         QCOMPARE(main.findChildren<TLogForm*>().size(), 0);
     }

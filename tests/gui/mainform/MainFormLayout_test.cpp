@@ -1,7 +1,6 @@
 // The main window's controls as the user meets them: names, captions, hints, contents, sizes.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/sources/SourceListModel.h"
 
@@ -25,37 +24,23 @@ class MainFormLayoutTest : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T = QWidget> T* Control(const char* name) const {
-        return FMain->findChild<T*>(name);
-    }
     QRect InWindow(const QWidget* control) const {
-        return {control->mapTo(FMain.get(), QPoint(0, 0)), control->size()};
+        return {control->mapTo(&F->Main(), QPoint(0, 0)), control->size()};
     }
 
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
+    std::unique_ptr<TGuiFixture> F;
 
 private slots:
     void initTestCase() {
-        FFolder = std::make_unique<TTestProgramFolder>();
+        F = std::make_unique<TGuiFixture>();
         // Settings that select no brand and leave the fields as designed, so that the window
         // shows its design-time content.
-        FFolder->WriteFile(std::string("config/") + TTestProgramFolder::DefaultTitle +
-                               "/settings.ini",
-                           "[settings]\nout=\nbrand=99\nprocess=0\nSameFormat=0\n");
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+        F->Folder().WriteFile(std::string("config/") + TGuiFixture::Title + "/settings.ini",
+                              "[settings]\nout=\nbrand=99\nprocess=0\nSameFormat=0\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&F->ShowMain()));
     }
 
-    void cleanupTestCase() {
-        FMain.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
 
     void controls_data() {
         QTest::addColumn<QString>("className");
@@ -116,8 +101,7 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, caption);
         QFETCH(QString, hint);
-        const QWidget* control = Control(QTest::currentDataTag());
-        QVERIFY(control);
+        const QWidget* control = F->Control(QTest::currentDataTag());
         QVERIFY2(control->inherits(className.toLatin1()), control->metaObject()->className());
         // Captions are the texts of labels, buttons and edits; a progress bar's text is its value.
         const bool hasCaption = control->inherits("QLabel") ||
@@ -131,34 +115,34 @@ private slots:
     }
 
     void window() {
-        QCOMPARE(FMain->objectName(), QString("MainForm"));
-        QCOMPARE(FMain->windowTitle(), QString(TTestProgramFolder::DefaultTitle));
-        QVERIFY(Control("NormalPnl")->isVisible());
-        QVERIFY(Control("sStatusBar1")->isVisible());
+        QCOMPARE(F->Main().objectName(), QString("MainForm"));
+        QCOMPARE(F->Main().windowTitle(), QString(TTestProgramFolder::DefaultTitle));
+        QVERIFY(F->Control("NormalPnl")->isVisible());
+        QVERIFY(F->Control("sStatusBar1")->isVisible());
         for (const char* hidden : {"ConvertPnl", "AddPnl", "CMDGenPnl"})
-            QVERIFY2(!Control(hidden)->isVisible(), hidden);
+            QVERIFY2(!F->Control(hidden)->isVisible(), hidden);
         // The status bar runs along the bottom edge, the normal panel fills the rest.
-        const QRect bar = InWindow(Control("sStatusBar1"));
-        QCOMPARE(bar.bottom(), FMain->height() - 1);
-        QCOMPARE(bar.width(), FMain->width());
-        QCOMPARE(InWindow(Control("NormalPnl")), QRect(0, 0, FMain->width(), bar.top()));
+        const QRect bar = InWindow(F->Control("sStatusBar1"));
+        QCOMPARE(bar.bottom(), F->Main().height() - 1);
+        QCOMPARE(bar.width(), F->Main().width());
+        QCOMPARE(InWindow(F->Control("NormalPnl")), QRect(0, 0, F->Main().width(), bar.top()));
     }
 
     // Before it is shown the window has its designed client size, centred on the screen; once
     // shown its outer size is at least the minimum.
     void windowSize() {
-        TMainForm fresh(FFolder->Branding());
+        TMainForm fresh(F->Folder().Branding());
         QCOMPARE(fresh.size(), QSize(804, 468));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(fresh.geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(fresh.geometry().center().y() - screen.center().y()) <= 1);
 
-        const QSize frameExtra = FMain->frameGeometry().size() - FMain->size();
+        const QSize frameExtra = F->Main().frameGeometry().size() - F->Main().size();
         if (frameExtra.isNull())
             QSKIP("A window without a frame gets no minimum size.");
-        QCOMPARE(FMain->minimumSize() + frameExtra, QSize(800, 495));
-        QVERIFY(FMain->frameGeometry().width() >= 800);
-        QVERIFY(FMain->frameGeometry().height() >= 495);
+        QCOMPARE(F->Main().minimumSize() + frameExtra, QSize(800, 495));
+        QVERIFY(F->Main().frameGeometry().width() >= 800);
+        QVERIFY(F->Main().frameGeometry().height() >= 495);
     }
 
     void sizes_data() {
@@ -186,14 +170,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         // The converting panel is laid out only while it shows.
-        FMain->SetPanelState(TPanelState::psConverting);
-        const QWidget* control = Control(QTest::currentDataTag());
-        QVERIFY(control);
+        F->Main().SetPanelState(TPanelState::psConverting);
+        const QWidget* control = F->Control(QTest::currentDataTag());
         if (width >= 0)
             QCOMPARE(control->width(), width);
         if (height >= 0)
             QCOMPARE(control->height(), height);
-        FMain->SetPanelState(TPanelState::psNormal);
+        F->Main().SetPanelState(TPanelState::psNormal);
     }
 
     void toolButtons_data() {
@@ -207,8 +190,7 @@ private slots:
 
     void toolButtons() {
         QFETCH(bool, handCursor);
-        const auto* button = Control<QToolButton>(QTest::currentDataTag());
-        QVERIFY(button);
+        const auto* button = F->Control<QToolButton>(QTest::currentDataTag());
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(!button->icon().isNull());
         QCOMPARE(button->cursor().shape() == Qt::PointingHandCursor, handCursor);
@@ -219,30 +201,30 @@ private slots:
         int left = 0;
         for (const char* name :
              {"AddBtn", "RemoveBtn", "ClearBtn", "ReaderBtn", "InfoBtn", "LogBtn", "StartBtn"}) {
-            QCOMPARE(Control(name)->x(), left);
+            QCOMPARE(F->Control(name)->x(), left);
             left += 100;
         }
-        const QWidget* help = Control("HelpBtn");
-        QCOMPARE(help->geometry().right(), Control("TopBar")->width() - 1);
+        const QWidget* help = F->Control("HelpBtn");
+        QCOMPARE(help->geometry().right(), F->Control("TopBar")->width() - 1);
 
-        FMain->SetPanelState(TPanelState::psConverting);
-        QCOMPARE(Control("OpenOutBtn2")->x(), 0);
-        QCOMPARE(Control("LogBtn2")->x(), 75);
-        QCOMPARE(Control("StopBtn")->geometry().right(), Control("sPanel1")->width() - 1);
-        FMain->SetPanelState(TPanelState::psNormal);
+        F->Main().SetPanelState(TPanelState::psConverting);
+        QCOMPARE(F->Control("OpenOutBtn2")->x(), 0);
+        QCOMPARE(F->Control("LogBtn2")->x(), 75);
+        QCOMPARE(F->Control("StopBtn")->geometry().right(), F->Control("sPanel1")->width() - 1);
+        F->Main().SetPanelState(TPanelState::psNormal);
     }
 
     void normalPanelOrder() {
-        const QRect top = InWindow(Control("TopBar"));
-        const QRect count = InWindow(Control("FileCountLabel"));
-        const QRect list = InWindow(Control("FileList"));
-        const QRect bottom = InWindow(Control("BottomBar"));
+        const QRect top = InWindow(F->Control("TopBar"));
+        const QRect count = InWindow(F->Control("FileCountLabel"));
+        const QRect list = InWindow(F->Control("FileList"));
+        const QRect bottom = InWindow(F->Control("BottomBar"));
         QCOMPARE(top.top(), 0);
         QVERIFY(count.top() > top.bottom());
         QVERIFY(list.top() > count.bottom());
         QVERIFY(bottom.top() > list.bottom());
-        QCOMPARE(bottom.bottom(), InWindow(Control("sStatusBar1")).top() - 1);
-        QCOMPARE(list.width(), FMain->width());
+        QCOMPARE(bottom.bottom(), InWindow(F->Control("sStatusBar1")).top() - 1);
+        QCOMPARE(list.width(), F->Main().width());
     }
 
     // Every caption label stands left of its control, on the same line.
@@ -257,14 +239,14 @@ private slots:
 
     void labelsLeftOfControls() {
         QFETCH(QString, control);
-        const auto* label = Control<QLabel>(QTest::currentDataTag());
-        const QWidget* target = Control(control.toLatin1());
+        const auto* label = F->Control<QLabel>(QTest::currentDataTag());
+        const QWidget* target = F->Control(control);
         QCOMPARE(label->buddy(), target);
         const QRect l = InWindow(label);
         const QRect t = InWindow(target);
         QVERIFY(l.right() < t.left());
         QVERIFY(l.center().y() >= t.top() && l.center().y() <= t.bottom());
-        QVERIFY(t.right() < FMain->width());
+        QVERIFY(t.right() < F->Main().width());
     }
 
     void bottomBarContents() {
@@ -286,30 +268,30 @@ private slots:
                 texts << box->itemText(i);
             return texts;
         };
-        const auto* brandsList = Control<QComboBox>("BrandsList");
+        const auto* brandsList = F->Control<QComboBox>("BrandsList");
         QCOMPARE(items(brandsList), brands);
         QCOMPARE(brandsList->currentIndex(), -1); // as the settings of this test say
-        const auto* deviceList = Control<QComboBox>("DeviceList");
+        const auto* deviceList = F->Control<QComboBox>("DeviceList");
         QCOMPARE(deviceList->count(), 0);
         QCOMPARE(deviceList->currentIndex(), -1);
-        const auto* formatList = Control<QComboBox>("FormatList");
+        const auto* formatList = F->Control<QComboBox>("FormatList");
         QCOMPARE(items(formatList), formats);
         QCOMPARE(formatList->currentText(), QString("EPUB"));
-        const auto* processList = Control<QComboBox>("ProcessList");
+        const auto* processList = F->Control<QComboBox>("ProcessList");
         QCOMPARE(items(processList), counts);
         QCOMPARE(processList->currentText(), QString("1"));
 
-        const auto* outEdit = Control<QLineEdit>("OutEdit");
+        const auto* outEdit = F->Control<QLineEdit>("OutEdit");
         QCOMPARE(outEdit->maxLength(), 255);
         QVERIFY(outEdit->text().isEmpty());
-        QVERIFY(!Control<QCheckBox>("CreateFolderBtn")->isChecked());
-        QVERIFY(!Control<QCheckBox>("DontIfSameBtn")->isChecked());
+        QVERIFY(!F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
+        QVERIFY(!F->Control<QCheckBox>("DontIfSameBtn")->isChecked());
         // The output field stretches; Open sits at the bar's right edge (within the bar's margin
         // and the style's drawing margin of a push button).
-        const int openRight = InWindow(Control("OpenOutBtn")).right();
-        const int barRight = InWindow(Control("BottomBar")).right();
+        const int openRight = InWindow(F->Control("OpenOutBtn")).right();
+        const int barRight = InWindow(F->Control("BottomBar")).right();
         QVERIFY(openRight < barRight && openRight >= barRight - 12);
-        QVERIFY(InWindow(Control("OutEdit")).width() > 400);
+        QVERIFY(InWindow(F->Control("OutEdit")).width() > 400);
     }
 
     void lists_data() {
@@ -320,7 +302,7 @@ private slots:
 
     void lists() {
         QFETCH(QStringList, titles);
-        const auto* list = Control<QTreeView>(QTest::currentDataTag());
+        const auto* list = F->Control<QTreeView>(QTest::currentDataTag());
         const QAbstractItemModel* model = list->model();
         QCOMPARE(model->columnCount(), titles.size());
         for (int column = 0; column < titles.size(); ++column)
@@ -337,7 +319,7 @@ private slots:
     }
 
     void fileListRowsAre22PixelsHigh() {
-        auto* list = Control<QTreeView>("FileList");
+        auto* list = F->Control<QTreeView>("FileList");
         auto* model = qobject_cast<TSourceListModel*>(list->model());
         QVERIFY(model);
         model->Append("/books/a.epub", "1 KB");
@@ -365,8 +347,7 @@ private slots:
     void menus() {
         QFETCH(QStringList, names);
         QFETCH(QStringList, captions);
-        const auto* menu = Control<QMenu>(QTest::currentDataTag());
-        QVERIFY(menu);
+        const auto* menu = F->Control<QMenu>(QTest::currentDataTag());
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), names.size());
         for (int i = 0; i < actions.size(); ++i) {
@@ -388,8 +369,8 @@ private slots:
     void menusOpenBelowTheirButtons() {
         QFETCH(QString, menu);
         QFETCH(bool, mayMoveLeft);
-        auto* button = Control<QToolButton>(QTest::currentDataTag());
-        auto* popup = Control<QMenu>(menu.toLatin1());
+        auto* button = F->Control<QToolButton>(QTest::currentDataTag());
+        auto* popup = F->Control<QMenu>(menu);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(popup->isVisible());
         const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
@@ -403,15 +384,14 @@ private slots:
     }
 
     void posTimer() {
-        const auto* timer = Control<QTimer>("PosTimer");
-        QVERIFY(timer);
+        const auto* timer = F->Control<QTimer>("PosTimer");
         QCOMPARE(timer->interval(), 500);
         QVERIFY(!timer->isActive());
         QVERIFY(!timer->isSingleShot());
     }
 
     // Nothing was missing, so nothing was said.
-    void noMessages() { QVERIFY(FDialogs.Messages().empty()); }
+    void noMessages() { QVERIFY(F->Dialogs().Messages().empty()); }
 };
 
 SHELFSHIFT_GUI_TEST_MAIN(MainFormLayoutTest)

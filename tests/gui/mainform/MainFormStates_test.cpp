@@ -1,8 +1,7 @@
 // The main window's panel states, the centring of its overlay panels and the widths that
 // follow the window.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QHeaderView>
@@ -18,17 +17,18 @@ class MainFormStatesTest : public QObject {
     Q_OBJECT
 
 private:
-    QWidget* Control(const char* name) const { return FMain->findChild<QWidget*>(name); }
-    QTreeView* List(const char* name) const { return FMain->findChild<QTreeView*>(name); }
+    QTreeView* List(const char* name) const { return F->Control<QTreeView>(name); }
     int StatusPanelWidth(int panel) const {
-        return Control(QByteArray("sStatusBar1Panel") + QByteArray::number(panel))->width();
+        return F->Control(QString("sStatusBar1Panel%1").arg(panel))->width();
     }
     // Index among the window's children, which is the stacking order from back to front.
-    int StackIndex(const char* name) const { return FMain->children().indexOf(Control(name)); }
+    int StackIndex(const char* name) const {
+        return F->Main().children().indexOf(F->Control(name));
+    }
 
     void ResizeClient(QSize size) {
-        FMain->resize(size);
-        QTRY_COMPARE(FMain->size(), size);
+        F->Main().resize(size);
+        QTRY_COMPARE(F->Main().size(), size);
         QCoreApplication::processEvents();
     }
 
@@ -37,45 +37,35 @@ private:
         const int client = files->viewport()->width();
         QCOMPARE(files->header()->sectionSize(0), client - 100 - 100 - 20);
         QCOMPARE(List("ProgressList")->header()->sectionSize(0), client - 100 - 20);
-        const QWidget* bar = Control("sStatusBar1");
+        const QWidget* bar = F->Control("sStatusBar1");
         QCOMPARE(StatusPanelWidth(1), bar->contentsRect().width() - 50 - 180 - 80);
         // The panels stand side by side from the left edge.
-        QCOMPARE(Control("sStatusBar1Panel1")->x(), 180);
-        QCOMPARE(Control("sStatusBar1Panel2")->x(), 180 + StatusPanelWidth(1));
+        QCOMPARE(F->Control("sStatusBar1Panel1")->x(), 180);
+        QCOMPARE(F->Control("sStatusBar1Panel2")->x(), 180 + StatusPanelWidth(1));
     }
 
     void VerifyNormal() {
-        QVERIFY(Control("NormalPnl")->isVisible());
-        QVERIFY(Control("NormalPnl")->isEnabled());
+        QVERIFY(F->Control("NormalPnl")->isVisible());
+        QVERIFY(F->Control("NormalPnl")->isEnabled());
         for (const char* name : {"TopBar", "BottomBar", "FileList"})
-            QVERIFY2(Control(name)->isEnabled(), name);
+            QVERIFY2(F->Control(name)->isEnabled(), name);
         for (const char* name : {"AddPnl", "CMDGenPnl", "ConvertPnl"})
-            QVERIFY2(!Control(name)->isVisible(), name);
-        QVERIFY(!FMain->findChild<QTimer*>("PosTimer")->isActive());
-        QCOMPARE(FMain->PanelState(), TPanelState::psNormal);
+            QVERIFY2(!F->Control(name)->isVisible(), name);
+        QVERIFY(!F->Control<QTimer>("PosTimer")->isActive());
+        QCOMPARE(F->Main().PanelState(), TPanelState::psNormal);
     }
 
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
+    std::unique_ptr<TGuiFixture> F;
 
 private slots:
     void initTestCase() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+        F = std::make_unique<TGuiFixture>();
+        QVERIFY(QTest::qWaitForWindowExposed(&F->ShowMain()));
     }
 
-    void cleanupTestCase() {
-        FMain.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
 
-    void cleanup() { FMain->SetPanelState(TPanelState::psNormal); }
+    void cleanup() { F->Main().SetPanelState(TPanelState::psNormal); }
 
     void startsNormal() { VerifyNormal(); }
 
@@ -100,53 +90,53 @@ private slots:
         QFETCH(bool, controlsEnabled);
         QFETCH(bool, normalPanelEnabled);
         QFETCH(bool, timerRunning);
-        FMain->SetPanelState(state);
-        QCOMPARE(FMain->PanelState(), state);
-        const QWidget* panel = Control(shownPanel.toLatin1());
+        F->Main().SetPanelState(state);
+        QCOMPARE(F->Main().PanelState(), state);
+        const QWidget* panel = F->Control(shownPanel);
         QVERIFY(panel->isVisible());
         const QRect area = panel->geometry();
-        const QWidget* atCentre = FMain->childAt(area.center());
+        const QWidget* atCentre = F->Main().childAt(area.center());
         QVERIFY(atCentre == panel || panel->isAncestorOf(atCentre));
         for (const char* other : {"AddPnl", "CMDGenPnl", "ConvertPnl"})
             if (shownPanel != other)
-                QVERIFY2(!Control(other)->isVisible(), other);
+                QVERIFY2(!F->Control(other)->isVisible(), other);
         // The three controls' own setting; while converting they are covered and the whole
         // normal panel is off instead.
-        const QWidget* normalPanel = Control("NormalPnl");
+        const QWidget* normalPanel = F->Control("NormalPnl");
         for (const char* name : {"TopBar", "BottomBar", "FileList"})
-            QCOMPARE(Control(name)->isEnabledTo(normalPanel), controlsEnabled);
+            QCOMPARE(F->Control(name)->isEnabledTo(normalPanel), controlsEnabled);
         QCOMPARE(normalPanel->isEnabled(), normalPanelEnabled);
-        QCOMPARE(FMain->findChild<QTimer*>("PosTimer")->isActive(), timerRunning);
+        QCOMPARE(F->Control<QTimer>("PosTimer")->isActive(), timerRunning);
 
-        FMain->SetPanelState(TPanelState::psNormal);
+        F->Main().SetPanelState(TPanelState::psNormal);
         VerifyNormal();
     }
 
     // The converting panel covers the normal one, which stays laid out beneath it but cannot be
     // reached from the keyboard.
     void convertingCoversTheNormalPanel() {
-        FMain->SetPanelState(TPanelState::psConverting);
-        QCOMPARE(Control("ConvertPnl")->geometry(), Control("NormalPnl")->geometry());
-        QVERIFY(Control("NormalPnl")->isVisible());
-        QVERIFY(!Control("NormalPnl")->isEnabled());
+        F->Main().SetPanelState(TPanelState::psConverting);
+        QCOMPARE(F->Control("ConvertPnl")->geometry(), F->Control("NormalPnl")->geometry());
+        QVERIFY(F->Control("NormalPnl")->isVisible());
+        QVERIFY(!F->Control("NormalPnl")->isEnabled());
         QVERIFY(StackIndex("ConvertPnl") > StackIndex("NormalPnl"));
     }
 
     void commandPanelGoesBehindWhenItEnds() {
-        FMain->SetPanelState(TPanelState::psGeneratingCommands);
+        F->Main().SetPanelState(TPanelState::psGeneratingCommands);
         QVERIFY(StackIndex("CMDGenPnl") > StackIndex("NormalPnl"));
-        QCOMPARE(FMain->findChild<QProgressBar*>("CreateCMDBar")->size(), QSize(345, 20));
-        FMain->SetPanelState(TPanelState::psNormal);
+        QCOMPARE(F->Control<QProgressBar>("CreateCMDBar")->size(), QSize(345, 20));
+        F->Main().SetPanelState(TPanelState::psNormal);
         QVERIFY(StackIndex("CMDGenPnl") < StackIndex("NormalPnl"));
     }
 
     // Converting starts after commands were generated: that panel goes, the timer starts once.
     void fromGeneratingToConverting() {
-        FMain->SetPanelState(TPanelState::psGeneratingCommands);
-        FMain->SetPanelState(TPanelState::psConverting);
-        QVERIFY(!Control("CMDGenPnl")->isVisible());
-        QVERIFY(Control("ConvertPnl")->isVisible());
-        QVERIFY(FMain->findChild<QTimer*>("PosTimer")->isActive());
+        F->Main().SetPanelState(TPanelState::psGeneratingCommands);
+        F->Main().SetPanelState(TPanelState::psConverting);
+        QVERIFY(!F->Control("CMDGenPnl")->isVisible());
+        QVERIFY(F->Control("ConvertPnl")->isVisible());
+        QVERIFY(F->Control<QTimer>("PosTimer")->isActive());
     }
 
     void overlayCentring_data() {
@@ -164,14 +154,14 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(QString, panel);
         ResizeClient(client);
-        QWidget* overlay = Control(panel.toLatin1());
-        FMain->CentreOverlay(overlay);
-        const QSize outer = FMain->frameGeometry().size();
+        QWidget* overlay = F->Control(panel);
+        F->Main().CentreOverlay(overlay);
+        const QSize outer = F->Main().frameGeometry().size();
         QCOMPARE(overlay->pos(), QPoint(outer.width() / 2 - overlay->width() / 2,
                                         outer.height() / 2 - overlay->height() / 2));
         QVERIFY(overlay->isVisible());
-        QCOMPARE(FMain->children().last(), overlay);
-        const QWidget* atCentre = FMain->childAt(overlay->geometry().center());
+        QCOMPARE(F->Main().children().last(), overlay);
+        const QWidget* atCentre = F->Main().childAt(overlay->geometry().center());
         QVERIFY(atCentre == overlay || overlay->isAncestorOf(atCentre));
         overlay->hide();
     }
@@ -186,24 +176,24 @@ private slots:
 
     void resizeRules() {
         QFETCH(QSize, client);
-        ResizeClient(client.isValid() ? client.expandedTo(FMain->minimumSize())
-                                      : FMain->minimumSize());
+        ResizeClient(client.isValid() ? client.expandedTo(F->Main().minimumSize())
+                                      : F->Main().minimumSize());
         VerifyResizeRules();
     }
 
     // Shrinking to the minimum outer size: the name columns and status panel 1 take up the
     // whole change of width, the other columns and panels keep theirs.
     void minimumSizeAbsorbsTheWholeChange() {
-        if (FMain->frameGeometry().size() == FMain->size())
+        if (F->Main().frameGeometry().size() == F->Main().size())
             QSKIP("A window without a frame gets no minimum size.");
         ResizeClient(QSize(1100, 700));
         const int fileName = List("FileList")->header()->sectionSize(0);
         const int progressName = List("ProgressList")->header()->sectionSize(0);
         const int panel1 = StatusPanelWidth(1);
 
-        ResizeClient(FMain->minimumSize());
-        QCOMPARE(FMain->frameGeometry().size(), QSize(800, 495));
-        const int change = 1100 - FMain->width();
+        ResizeClient(F->Main().minimumSize());
+        QCOMPARE(F->Main().frameGeometry().size(), QSize(800, 495));
+        const int change = 1100 - F->Main().width();
         QCOMPARE(List("FileList")->header()->sectionSize(0), fileName - change);
         QCOMPARE(List("ProgressList")->header()->sectionSize(0), progressName - change);
         QCOMPARE(StatusPanelWidth(1), panel1 - change);
@@ -217,7 +207,7 @@ private slots:
 
     // While converting, the progress list follows the (covered) source list all the same.
     void resizeWhileConverting() {
-        FMain->SetPanelState(TPanelState::psConverting);
+        F->Main().SetPanelState(TPanelState::psConverting);
         ResizeClient(QSize(1200, 650));
         VerifyResizeRules();
         ResizeClient(QSize(900, 600));

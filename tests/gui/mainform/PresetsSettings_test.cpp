@@ -1,7 +1,6 @@
 // The brand, device and format chain, and the choices that survive a restart.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QCheckBox>
@@ -17,12 +16,9 @@ class PresetsSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
+    std::unique_ptr<TGuiFixture> F;
 
-    QComboBox* Combo(const char* name) const { return FMain->findChild<QComboBox*>(name); }
+    QComboBox* Combo(const char* name) const { return F->Control<QComboBox>(name); }
     QStringList Items(const char* name) const {
         QStringList items;
         for (int i = 0; i < Combo(name)->count(); ++i)
@@ -36,46 +32,40 @@ private:
     }
     // Closes the window, which keeps the settings, and opens a new one.
     void Restart() {
-        FMain->close();
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        F->Main().close();
+        F->DeleteWindows();
+        F->Main();
     }
     // Starts again with the settings file holding text, as if written by an earlier session.
     void RestartWithSettings(const QByteArray& text) {
         const QString file = SettingsFile();
-        FMain.reset();
+        F->DeleteWindows();
         QFile settings(file);
         QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
         settings.write(text);
         settings.close();
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        F->Main();
     }
     QString SettingsFile() const {
-        return QString::fromStdString(FMain->AppDataFolder() + "/settings.ini");
+        return QString::fromStdString(F->Main().AppDataFolder() + "/settings.ini");
     }
 
 private slots:
     void init() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        QGuiApplication::setApplicationDisplayName(TTestProgramFolder::DefaultTitle);
-        FFolder->WriteFile("Presets/All.txt", "EPUB,MOBI,PDF\nignored,line\n");
-        FFolder->WriteFile("Presets/Amazon.txt", "Kindle;azw3,mobi\n  Kindle DX;MOBI,PDF\n");
-        FFolder->WriteFile("Presets/Asus.txt",
-                           "Reader A;epub\nno semicolon here\n\nReader B;pdf,txt\nReader C;epub,"
-                           " fb2,txt\n");
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        F = std::make_unique<TGuiFixture>();
+        F->Folder().WriteFile("Presets/All.txt", "EPUB,MOBI,PDF\nignored,line\n");
+        F->Folder().WriteFile("Presets/Amazon.txt", "Kindle;azw3,mobi\n  Kindle DX;MOBI,PDF\n");
+        F->Folder().WriteFile("Presets/Asus.txt",
+                              "Reader A;epub\nno semicolon here\n\nReader B;pdf,txt\nReader C;"
+                              "epub, fb2,txt\n");
+        F->Main();
     }
 
-    void cleanup() {
-        FMain.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-    }
+    void cleanup() { F.reset(); }
 
     void firstStartDefaults() {
         const QString documents = QDir::homePath() + "/Documents";
-        const QString out = FMain->findChild<QLineEdit*>("OutEdit")->text();
+        const QString out = F->Control<QLineEdit>("OutEdit")->text();
         QCOMPARE(out, documents + "/" + TTestProgramFolder::DefaultTitle);
         QVERIFY(QDir(out).exists());
         QCOMPARE(Combo("BrandsList")->currentIndex(), 0);
@@ -84,10 +74,10 @@ private slots:
         QCOMPARE(Combo("FormatList")->currentText(), QString("EPUB"));
         const int processors = static_cast<int>(std::thread::hardware_concurrency());
         QCOMPARE(Combo("ProcessList")->currentIndex(), std::clamp(processors, 1, 16) - 1);
-        QVERIFY(FMain->findChild<QCheckBox*>("DontIfSameBtn")->isChecked());
-        QVERIFY(!FMain->findChild<QCheckBox*>("CreateFolderBtn")->isChecked());
-        QCOMPARE(FMain->LastDir(), documents.toStdString());
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Control<QCheckBox>("DontIfSameBtn")->isChecked());
+        QVERIFY(!F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
+        QCOMPARE(F->Main().LastDir(), documents.toStdString());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     void brandDeviceFormatChain() {
@@ -112,7 +102,7 @@ private slots:
         QCOMPARE(Combo("DeviceList")->count(), 0);
         QCOMPARE(Combo("FormatList")->count(), 0);
         QCOMPARE(Combo("FormatList")->currentText(), QString());
-        QVERIFY(FDialogs.Messages().empty());
+        QVERIFY(F->Dialogs().Messages().empty());
     }
 
     void choicesSurviveARestart() {
@@ -120,10 +110,10 @@ private slots:
         Pick("DeviceList", 2);
         Combo("FormatList")->setCurrentIndex(1);
         Combo("ProcessList")->setCurrentIndex(5);
-        FMain->findChild<QCheckBox*>("CreateFolderBtn")->setChecked(true);
-        FMain->findChild<QCheckBox*>("DontIfSameBtn")->setChecked(false);
+        F->Control<QCheckBox>("CreateFolderBtn")->setChecked(true);
+        F->Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
         const QString out = QDir::homePath() + "/converted books";
-        FMain->findChild<QLineEdit*>("OutEdit")->setText(out);
+        F->Control<QLineEdit>("OutEdit")->setText(out);
         Restart();
 
         QCOMPARE(Combo("BrandsList")->currentIndex(), 3);
@@ -131,9 +121,9 @@ private slots:
         QCOMPARE(Combo("FormatList")->currentIndex(), 1);
         QCOMPARE(Combo("FormatList")->currentText(), QString(" FB2"));
         QCOMPARE(Combo("ProcessList")->currentIndex(), 5);
-        QVERIFY(FMain->findChild<QCheckBox*>("CreateFolderBtn")->isChecked());
-        QVERIFY(!FMain->findChild<QCheckBox*>("DontIfSameBtn")->isChecked());
-        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), out);
+        QVERIFY(F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
+        QVERIFY(!F->Control<QCheckBox>("DontIfSameBtn")->isChecked());
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), out);
         QVERIFY(QDir(out).exists());
     }
 
@@ -144,11 +134,11 @@ private slots:
         QCOMPARE(Items("FormatList"),
                  (QStringList{"EPUB", "MOBI", "AZW3", "FB2", "HTMLZ", "LIT", "LRF", "PDB", "PDF",
                               "PMLZ", "RB", "RTF", "SNB", "TCR", "TXT", "TXTZ", "ZIP"}));
-        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), QString());
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), QString());
         const int processors = static_cast<int>(std::thread::hardware_concurrency());
         QCOMPARE(Combo("ProcessList")->currentIndex(), std::clamp(processors, 1, 16) - 1);
 
-        FMain->close();
+        F->Main().close();
         QFile file(SettingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
@@ -166,34 +156,36 @@ private slots:
 
     void unreadableBrandFileIsReportedAndTheRestStillRestores() {
         // A socket in place of the file exists but cannot be opened, whoever runs the test.
-        const QString brandFile = QString::fromStdString(FFolder->FilePath("Presets/Amazon.txt"));
+        const QString brandFile =
+            QString::fromStdString(F->Folder().FilePath("Presets/Amazon.txt"));
         QFile::remove(brandFile);
         QLocalServer socket;
         QVERIFY(socket.listen(brandFile));
         RestartWithSettings("[settings]\r\nbrand=1\r\nfolder=1\r\nlastdir=/somewhere\r\n");
 
-        QCOMPARE(FDialogs.Messages().size(), std::size_t(1));
-        const TMessage& box = FDialogs.Messages()[0];
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        const TMessage& box = F->Dialogs().Messages()[0];
         QCOMPARE(box.Text,
                  "Cannot open file \"" + brandFile.toStdString() + "\". No such device or address");
         QCOMPARE(box.Caption, std::string(TTestProgramFolder::DefaultTitle));
         QCOMPARE(Combo("BrandsList")->currentIndex(), 1);
         QCOMPARE(Combo("DeviceList")->count(), 0);
-        QVERIFY(FMain->findChild<QCheckBox*>("CreateFolderBtn")->isChecked());
-        QCOMPARE(FMain->LastDir(), std::string("/somewhere"));
+        QVERIFY(F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
+        QCOMPARE(F->Main().LastDir(), std::string("/somewhere"));
     }
 
     void unwritableSettingsFileIsReportedAndTheWindowStillCloses() {
         // A folder in place of the file cannot be written, whoever runs the test.
         QDir().mkpath(SettingsFile());
         bool closed = false;
-        connect(FMain.get(), &TMainForm::Closed, this, [&] { closed = true; });
-        FMain->show();
-        FMain->close();
+        connect(&F->Main(), &TMainForm::Closed, this, [&] { closed = true; });
+        F->Main().show();
+        F->Main().close();
         QVERIFY(closed);
-        QCOMPARE(FDialogs.Messages().size(), std::size_t(1));
-        QCOMPARE(FDialogs.Messages()[0].Text, "Unable to write to " + SettingsFile().toStdString());
-        QCOMPARE(FDialogs.Messages()[0].Caption, std::string(TTestProgramFolder::DefaultTitle));
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        QCOMPARE(F->Dialogs().Messages()[0].Text,
+                 "Unable to write to " + SettingsFile().toStdString());
+        QCOMPARE(F->Dialogs().Messages()[0].Caption, std::string(TTestProgramFolder::DefaultTitle));
     }
 };
 

@@ -1,19 +1,16 @@
 // Filling the source list: the four intake paths, the counter and the two removal commands.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "core/diagnostics/LogLines.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -31,37 +28,27 @@ class SourceIntakeTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TMainForm> FMain;
-    std::unique_ptr<TLogForm> FLogs;
-    std::unique_ptr<QTemporaryDir> FTree;
+    std::unique_ptr<TGuiFixture> F;
 
     // Writes a file of the tree; "bytes" of them, 'x' each.
     std::string Make(const QString& relative, int bytes = 10) {
-        const QString path = FTree->filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(bytes, 'x'));
-        return path.toStdString();
+        return F->Make(relative.toStdString(), QByteArray(bytes, 'x'));
     }
-    std::string Root() const { return FTree->path().toStdString(); }
-    std::string At(const char* relative) const { return FTree->filePath(relative).toStdString(); }
+    std::string Root() const { return F->SourceFolder(); }
+    std::string At(const char* relative) const { return F->At(relative); }
 
     TPaths Rows() const {
         TPaths rows;
-        for (int i = 0; i < FMain->FileCount(); ++i)
-            rows.push_back(FMain->FilePath(i));
+        for (int i = 0; i < F->Main().FileCount(); ++i)
+            rows.push_back(F->Main().FilePath(i));
         return rows;
     }
     QString Cell(int row, int column) const {
-        const auto* list = FMain->findChild<QTreeView*>("FileList");
+        const auto* list = F->Control<QTreeView>("FileList");
         return list->model()->index(row, column).data().toString();
     }
-    QString Counter() const { return FMain->findChild<QLabel*>("FileCountLabel")->text(); }
-    std::vector<std::string> FileAddLog() const { return FLogs->Lines(lkFileAdd); }
+    QString Counter() const { return F->Control<QLabel>("FileCountLabel")->text(); }
+    std::vector<std::string> FileAddLog() const { return F->Logs().Lines(lkFileAdd); }
     bool FileAddLogHas(const std::string& text) const {
         const auto log = FileAddLog();
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
@@ -69,10 +56,10 @@ private:
                    line.compare(line.size() - text.size(), text.size(), text) == 0;
         });
     }
-    void Trigger(const char* action) { FMain->findChild<QAction*>(action)->trigger(); }
+    void Trigger(const char* action) { F->Control<QAction>(action)->trigger(); }
     // Runs fn at the first moment the intake services window events.
     void AtFirstService(std::function<void()> fn) {
-        QTimer::singleShot(0, FMain.get(), std::move(fn));
+        QTimer::singleShot(0, &F->Main(), std::move(fn));
     }
     // The position of path among the rows.
     long Pos(const std::string& path) const {
@@ -80,37 +67,26 @@ private:
         return std::find(rows.begin(), rows.end(), path) - rows.begin();
     }
     void VerifyBackToNormal() {
-        QVERIFY(!FMain->findChild<QWidget*>("AddPnl")->isVisible());
+        QVERIFY(!F->Control("AddPnl")->isVisible());
         for (const char* name : {"TopBar", "BottomBar", "FileList"})
-            QVERIFY2(FMain->findChild<QWidget*>(name)->isEnabled(), name);
+            QVERIFY2(F->Control(name)->isEnabled(), name);
     }
 
 private slots:
     void init() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
-        FLogs = std::make_unique<TLogForm>();
-        FMain->SetLogForm(FLogs.get());
-        FMain->show();
-        FTree = std::make_unique<QTemporaryDir>();
+        F = std::make_unique<TGuiFixture>();
+        F->Logs(); // before anything is logged
+        F->ShowMain();
     }
 
-    void cleanup() {
-        FMain.reset();
-        FLogs.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
-        FTree.reset();
-    }
+    void cleanup() { F.reset(); }
 
     void addFilesTakesTheDialogsOrderAndRefusesMissingAndEmptyFiles() {
         const std::string a = Make("one/a.epub", 1536);
         const std::string empty = Make("one/empty.txt", 0);
         const std::string b = Make("two/B.TxT", 1024);
         const std::string missing = At("three/missing.pdf");
-        FDialogs.QueueOpenFiles({b, empty, missing, a});
+        F->Dialogs().QueueOpenFiles({b, empty, missing, a});
         Trigger("A1");
 
         QCOMPARE(Rows(), (TPaths{b, a}));
@@ -119,17 +95,17 @@ private slots:
         QCOMPARE(Cell(0, 2), QString("TXT"));
         QCOMPARE(Cell(1, 1), QString("1.5 KB"));
         QCOMPARE(Cell(1, 2), QString("EPUB"));
-        QVERIFY(FMain->IsFileChecked(0) && FMain->IsFileChecked(1));
+        QVERIFY(F->Main().IsFileChecked(0) && F->Main().IsFileChecked(1));
         QCOMPARE(Counter(), QString("2 files"));
         QVERIFY(FileAddLogHas("] Files " + empty + " is empty"));
         QVERIFY(FileAddLogHas("] Unable to add " + missing));
-        QCOMPARE(FMain->LastDir(), At("one"));
+        QCOMPARE(F->Main().LastDir(), At("one"));
         VerifyBackToNormal();
 
         // The next dialog starts where the last intake worked, with the one supported filter.
         Trigger("A1");
-        QCOMPARE(FDialogs.FileRequests().back().Start, At("one"));
-        QCOMPARE(FDialogs.FileRequests().back().Filter,
+        QCOMPARE(F->Dialogs().FileRequests().back().Start, At("one"));
+        QCOMPARE(F->Dialogs().FileRequests().back().Filter,
                  std::string("Supported (*.cbz *.cbr *.cbc *.chm *.djvu *.docx *.epub *.fb2 "
                              "*.html *.htmlz *.lit *.lrf *.mobi *.odt *.pdf *.prc *.pdb *.pml "
                              "*.rb *.rtf *.snb *.tcr *.txt *.txtz)"));
@@ -138,7 +114,7 @@ private slots:
 
     void sameFileTwiceGivesTwoRows() {
         const std::string a = Make("a.epub");
-        FDialogs.QueueOpenFiles({a, a});
+        F->Dialogs().QueueOpenFiles({a, a});
         Trigger("A1");
         QCOMPARE(Rows(), (TPaths{a, a}));
     }
@@ -150,7 +126,7 @@ private slots:
         Make("lib/d.pdf/inside.epub");
         const std::string empty = Make("lib/e.epub", 0);
         Make("lib/sub/f.epub");
-        FDialogs.QueueFolder(At("lib"));
+        F->Dialogs().QueueFolder(At("lib"));
         Trigger("A2");
 
         TPaths rows = Rows();
@@ -159,15 +135,15 @@ private slots:
         QVERIFY(FileAddLogHas("] Unable to add " + At("lib/d.pdf")));
         QVERIFY(FileAddLogHas("] Files " + empty + " is empty"));
         QCOMPARE(FileAddLog().size(), std::size_t(2));
-        QCOMPARE(FMain->LastDir(), At("lib"));
+        QCOMPARE(F->Main().LastDir(), At("lib"));
         QCOMPARE(Counter(), QString("2 files"));
     }
 
     void cancelledFolderDialogChangesNothing() {
-        FDialogs.QueueFolder(std::nullopt);
-        const std::string before = FMain->LastDir();
+        F->Dialogs().QueueFolder(std::nullopt);
+        const std::string before = F->Main().LastDir();
         Trigger("A2");
-        QCOMPARE(FMain->LastDir(), before);
+        QCOMPARE(F->Main().LastDir(), before);
         QCOMPARE(Counter(), QString("0 files"));
     }
 
@@ -175,15 +151,15 @@ private slots:
         for (const char* f : {"top1.epub", "top2.mobi", "l1/mid.pdf", "l1/l2/deep.fb2",
                               "l1/l2/skip.jpg", "other/o.rtf", "book.epub/inner.txt"})
             Make(f);
-        FDialogs.QueueFolder(Root());
+        F->Dialogs().QueueFolder(Root());
         Trigger("A3");
 
-        QCOMPARE(FMain->FileCount(), 7 - 1);
+        QCOMPARE(F->Main().FileCount(), 7 - 1);
         for (const char* top : {"top1.epub", "top2.mobi"})
             for (const char* below : {"l1/mid.pdf", "other/o.rtf", "book.epub/inner.txt"})
                 QVERIFY(Pos(At(top)) < Pos(At(below)));
         QVERIFY(Pos(At("l1/mid.pdf")) < Pos(At("l1/l2/deep.fb2")));
-        QCOMPARE(FMain->LastDir(), Root());
+        QCOMPARE(F->Main().LastDir(), Root());
         QCOMPARE(Counter(), QString("6 files"));
         VerifyBackToNormal();
     }
@@ -192,19 +168,19 @@ private slots:
         for (int folder = 0; folder < 20; ++folder)
             for (int file = 0; file < 20; ++file)
                 Make(QString("f%1/%2.epub").arg(folder).arg(file));
-        FDialogs.QueueFolder(Root());
+        F->Dialogs().QueueFolder(Root());
         int shownWhileRunning = -1;
         AtFirstService([&] {
-            shownWhileRunning = FMain->findChild<QWidget*>("AddPnl")->isVisible() &&
-                                !FMain->findChild<QWidget*>("TopBar")->isEnabled();
-            FMain->findChild<QPushButton*>("AbortAddBtn")->click();
+            shownWhileRunning =
+                F->Control("AddPnl")->isVisible() && !F->Control("TopBar")->isEnabled();
+            F->Control<QPushButton>("AbortAddBtn")->click();
         });
         Trigger("A3");
 
         QCOMPARE(shownWhileRunning, 1);
-        QVERIFY(FMain->FileCount() < 400);
-        QCOMPARE(Counter(), QString("%1 files").arg(FMain->FileCount()));
-        QCOMPARE(FMain->LastDir(), Root());
+        QVERIFY(F->Main().FileCount() < 400);
+        QCOMPARE(Counter(), QString("%1 files").arg(F->Main().FileCount()));
+        QCOMPARE(F->Main().LastDir(), Root());
         VerifyBackToNormal();
     }
 
@@ -223,15 +199,15 @@ private slots:
         // As a file manager's drag arrives: it enters the window, then drops.
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(FMain.get(), &enter);
+        QCoreApplication::sendEvent(&F->Main(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(FMain.get(), &drop);
-        QTRY_COMPARE(FMain->FileCount(), 4);
+        QCoreApplication::sendEvent(&F->Main(), &drop);
+        QTRY_COMPARE(F->Main().FileCount(), 4);
 
         QCOMPARE(Rows(), (TPaths{loose1, loose2, f1, f2}));
         QVERIFY(FileAddLog().empty());
-        QCOMPARE(FMain->LastDir(), At("d2"));
+        QCOMPARE(F->Main().LastDir(), At("d2"));
         QCOMPARE(Counter(), QString("4 files"));
     }
 
@@ -239,11 +215,11 @@ private slots:
         for (int i = 0; i < 5; ++i)
             Make(QString("tree/%1.epub").arg(i));
         const std::string late = Make("late.epub");
-        FDialogs.QueueFolder(At("tree"));
-        AtFirstService([&] { FMain->DragDropDrop({late}); });
+        F->Dialogs().QueueFolder(At("tree"));
+        AtFirstService([&] { F->Main().DragDropDrop({late}); });
         Trigger("A3");
-        QCOMPARE(FMain->FileCount(), 5); // the drop has not run inside the search
-        QTRY_COMPARE(FMain->FileCount(), 6);
+        QCOMPARE(F->Main().FileCount(), 5); // the drop has not run inside the search
+        QTRY_COMPARE(F->Main().FileCount(), 6);
         QCOMPARE(Rows().back(), late);
         VerifyBackToNormal();
     }
@@ -251,16 +227,16 @@ private slots:
     void closingDuringAnIntakeAbortsItThenCloses() {
         for (int i = 0; i < 50; ++i)
             Make(QString("many/%1.epub").arg(i));
-        FDialogs.QueueFolder(At("many"));
+        F->Dialogs().QueueFolder(At("many"));
         bool closed = false;
-        connect(FMain.get(), &TMainForm::Closed, this, [&] { closed = true; });
-        AtFirstService([&] { FMain->close(); });
+        connect(&F->Main(), &TMainForm::Closed, this, [&] { closed = true; });
+        AtFirstService([&] { F->Main().close(); });
         Trigger("A3");
-        QVERIFY(FMain->FileCount() < 50);
+        QVERIFY(F->Main().FileCount() < 50);
         QTRY_VERIFY(closed);
-        QVERIFY(!FMain->isVisible());
+        QVERIFY(!F->Main().isVisible());
         // The settings were kept, with the folder of the aborted intake.
-        QFile settings(QString::fromStdString(FMain->AppDataFolder() + "/settings.ini"));
+        QFile settings(QString::fromStdString(F->Main().AppDataFolder() + "/settings.ini"));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QVERIFY(settings.readAll().contains(QByteArray("lastdir=") + At("many").c_str()));
     }
@@ -269,50 +245,47 @@ private slots:
         TPaths files;
         for (int i = 0; i < 6; ++i)
             files.push_back(Make(QString("r%1.epub").arg(i)));
-        FDialogs.QueueOpenFiles(files);
+        F->Dialogs().QueueOpenFiles(files);
         Trigger("A1");
-        auto* list = FMain->findChild<QTreeView*>("FileList");
-        for (int row : {1, 3, 4})
-            list->selectionModel()->select(list->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(FMain->FirstSelectedRow(), 1);
-        FMain->findChild<QToolButton*>("RemoveBtn")->click();
+        F->Select({1, 3, 4});
+        QCOMPARE(F->Main().FirstSelectedRow(), 1);
+        F->Control<QToolButton>("RemoveBtn")->click();
 
         QCOMPARE(Rows(), (TPaths{files[0], files[2], files[5]}));
         QCOMPARE(Cell(1, 0), QString("r2.epub"));
         QCOMPARE(Counter(), QString("3 files"));
-        QCOMPARE(FMain->FirstSelectedRow(), -1);
+        QCOMPARE(F->Main().FirstSelectedRow(), -1);
     }
 
     void removeAllAsksAndNoKeepsTheList() {
-        FMain->findChild<QToolButton*>("ClearBtn")->click();
-        QVERIFY(FDialogs.Messages().empty()); // nothing to remove: no question
+        F->Control<QToolButton>("ClearBtn")->click();
+        QVERIFY(F->Dialogs().Messages().empty()); // nothing to remove: no question
 
-        FDialogs.QueueOpenFiles({Make("a.epub"), Make("b.epub")});
+        F->Dialogs().QueueOpenFiles({Make("a.epub"), Make("b.epub")});
         Trigger("A1");
-        FDialogs.QueueAnswer(mbNo);
-        FMain->findChild<QToolButton*>("ClearBtn")->click();
-        QCOMPARE(FDialogs.Messages().size(), std::size_t(1));
-        const TMessage& question = FDialogs.Messages().back();
+        F->Dialogs().QueueAnswer(mbNo);
+        F->Control<QToolButton>("ClearBtn")->click();
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        const TMessage& question = F->Dialogs().Messages().back();
         QCOMPARE(question.Text, std::string("Remove all files from the list?"));
         QCOMPARE(question.Caption, std::string("Remove All"));
         QCOMPARE(question.Buttons, TMsgButtons(mbYes | mbNo));
         QVERIFY(question.Icon == TMsgIcon::miQuestion);
-        QCOMPARE(FMain->FileCount(), 2);
+        QCOMPARE(F->Main().FileCount(), 2);
 
-        FDialogs.QueueAnswer(mbYes);
-        FMain->findChild<QToolButton*>("ClearBtn")->click();
-        QCOMPARE(FMain->FileCount(), 0);
+        F->Dialogs().QueueAnswer(mbYes);
+        F->Control<QToolButton>("ClearBtn")->click();
+        QCOMPARE(F->Main().FileCount(), 0);
         QCOMPARE(Counter(), QString("0 files"));
     }
 
     void uncheckedRowsStayListed() {
-        FDialogs.QueueOpenFiles({Make("a.epub")});
+        F->Dialogs().QueueOpenFiles({Make("a.epub")});
         Trigger("A1");
-        auto* list = FMain->findChild<QTreeView*>("FileList");
+        auto* list = F->Control<QTreeView>("FileList");
         list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!FMain->IsFileChecked(0));
-        QCOMPARE(FMain->FileCount(), 1);
+        QVERIFY(!F->Main().IsFileChecked(0));
+        QCOMPARE(F->Main().FileCount(), 1);
     }
 };
 

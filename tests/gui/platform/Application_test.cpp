@@ -1,5 +1,5 @@
 // An exception that escapes an event handler: shown in an error box, and the program goes on.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
 
 #include <QPushButton>
@@ -32,8 +32,8 @@ private slots:
     void escapedException() {
         QFETCH(std::function<void()>, fail);
         QFETCH(QString, text);
-        TFakeDialogs dialogs;
-        const TDialogsOverride useDialogs(dialogs);
+        TGuiFixture F;
+        const TFakeDialogs& dialogs = F.Dialogs();
         QPushButton button("Fail");
         connect(&button, &QPushButton::clicked, &button, fail);
         button.show();
@@ -51,8 +51,8 @@ private slots:
     // Failures inside the running message loop do not end it: later events are still handled
     // and the loop ends only when asked, with its own exit code.
     void theProgramGoesOn() {
-        TFakeDialogs dialogs;
-        const TDialogsOverride useDialogs(dialogs);
+        TGuiFixture F;
+        const TFakeDialogs& dialogs = F.Dialogs();
         int handledAfter = 0;
         QTimer::singleShot(0, [] { throw std::runtime_error("first"); });
         QTimer::singleShot(5, [] { throw std::runtime_error("second"); });

@@ -1,8 +1,7 @@
 // The desktop entry in the program folder: what a desktop makes of it, and that the program
 // names it at start-up.
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "app/Startup.h"
 #include "core/sources/SourceRules.h"
 #include "gui/platform/DesktopEntry.h"
@@ -114,8 +113,7 @@ private slots:
 
     // The window and the taskbar progress name the entry that the desktop knows.
     void startupNamesTheEntry() {
-        TTestProgramFolder folder;
-        TFakeDialogs dialogs;
+        TGuiFixture F;
         QGuiApplication::setDesktopFileName({});
         // Closes the main window once it shows, whatever loops ran before.
         QTimer closer;
@@ -125,7 +123,7 @@ private slots:
                     window->close();
         });
         closer.start(20);
-        QCOMPARE(RunStartup(dialogs), 0);
+        QCOMPARE(RunStartup(F.Dialogs()), 0);
         QCOMPARE(QGuiApplication::desktopFileName(), QString(DesktopEntryName));
         QVERIFY(
             QFileInfo::exists(AppDir() + "/" + QGuiApplication::desktopFileName() + ".desktop"));

@@ -2,7 +2,6 @@
 
 #include "core/engine/TEncoder.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -189,92 +188,67 @@ void TFakeConverter::ReleaseAll() {
         throw std::runtime_error("cannot let the waiting converters go on");
 }
 
-TConversionFixture::TConversionFixture()
-    : FFolder(std::make_unique<TTestProgramFolder>()),
-      FUseDialogs(std::make_unique<TDialogsOverride>(FDialogs)),
-      FConverter(std::make_unique<TFakeConverter>(*FFolder)) {
-    if (!FTree.isValid())
-        throw std::runtime_error("cannot create a source tree");
-    FFolder->WriteFile("Presets/All.txt", "EPUB,MOBI,PDF,TXT,TXTZ\n");
-    FLogs = std::make_unique<TLogForm>();
-    FMain = std::make_unique<TMainForm>(FFolder->Branding());
-    FMain->SetLogForm(FLogs.get());
-    FMain->show();
+TConversionFixture::TConversionFixture() : FConverter(Folder()) {
+    Folder().WriteFile("Presets/All.txt", "EPUB,MOBI,PDF,TXT,TXTZ\n");
+    Logs();
+    ShowMain();
     SetOutputFolder(At("out"));
 }
 
+// The windows go before the converter, which then ends what the scripts left running.
 TConversionFixture::~TConversionFixture() {
-    FMain.reset();
-    FLogs.reset();
-}
-
-std::string TConversionFixture::Make(const std::string& relative) {
-    const QString path = ToQString(At(relative));
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("book") != 4)
-        throw std::runtime_error("cannot write " + path.toStdString());
-    return path.toStdString();
-}
-
-std::string TConversionFixture::At(const std::string& relative) const {
-    return FTree.path().toStdString() + "/" + relative;
-}
-
-void TConversionFixture::Drop(const std::vector<std::string>& paths) {
-    FMain->DragDropDrop(paths);
-}
-
-void TConversionFixture::AddThroughDialog(const std::vector<std::string>& paths) {
-    FDialogs.QueueOpenFiles(paths);
-    FMain->findChild<QAction*>("A1")->trigger();
+    DeleteWindows();
 }
 
 void TConversionFixture::SetChecked(int row, bool checked) {
-    QAbstractItemModel* model = FMain->findChild<QTreeView*>("FileList")->model();
+    QAbstractItemModel* model = Control<QTreeView>("FileList")->model();
     model->setData(model->index(row, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void TConversionFixture::SetFormat(const QString& format) {
-    auto* list = FMain->findChild<QComboBox*>("FormatList");
+    auto* list = Control<QComboBox>("FormatList");
     list->setCurrentIndex(list->findText(format));
 }
 
 void TConversionFixture::SetParallel(int count) {
-    FMain->findChild<QComboBox*>("ProcessList")->setCurrentIndex(count - 1);
+    Control<QComboBox>("ProcessList")->setCurrentIndex(count - 1);
 }
 
 void TConversionFixture::SetParentFolder(bool on) {
-    FMain->findChild<QCheckBox*>("CreateFolderBtn")->setChecked(on);
+    Control<QCheckBox>("CreateFolderBtn")->setChecked(on);
 }
 
 void TConversionFixture::SetSkipSameFormat(bool on) {
-    FMain->findChild<QCheckBox*>("DontIfSameBtn")->setChecked(on);
+    Control<QCheckBox>("DontIfSameBtn")->setChecked(on);
 }
 
 void TConversionFixture::SetOutputFolder(const std::string& folder) {
-    FMain->findChild<QLineEdit*>("OutEdit")->setText(ToQString(folder));
+    Control<QLineEdit>("OutEdit")->setText(ToQString(folder));
 }
 
 void TConversionFixture::ClickStart() {
-    FMain->findChild<QToolButton*>("StartBtn")->click();
+    Control<QToolButton>("StartBtn")->click();
 }
 
 void TConversionFixture::ClickStop(TMsgButton answer) {
-    FDialogs.QueueAnswer(answer);
-    FMain->findChild<QToolButton*>("StopBtn")->click();
+    Dialogs().QueueAnswer(answer);
+    Control<QToolButton>("StopBtn")->click();
 }
 
-std::vector<std::string> TConversionFixture::ProgramLog(std::size_t from) const {
+std::vector<std::string> TConversionFixture::ProgramLog(std::size_t from) {
     std::vector<std::string> lines;
-    const std::vector<std::string> all = FLogs->Lines(lkProgram);
+    const std::vector<std::string> all = Logs().Lines(lkProgram);
     for (std::size_t i = from; i < all.size(); ++i)
         lines.push_back(WithoutStamp(all[i]));
     return lines;
 }
 
-std::vector<std::string> TConversionFixture::ProgressRows() const {
-    const QAbstractItemModel* model = FMain->findChild<QTreeView*>("ProgressList")->model();
+std::vector<std::string> TConversionFixture::Log(TLogKind kind) {
+    return Logs().Lines(kind);
+}
+
+std::vector<std::string> TConversionFixture::ProgressRows() {
+    const QAbstractItemModel* model = Control<QTreeView>("ProgressList")->model();
     std::vector<std::string> rows;
     for (int row = 0; row < model->rowCount(); ++row)
         rows.push_back(model->index(row, 0).data().toString().toStdString() + "|" +
@@ -282,21 +256,29 @@ std::vector<std::string> TConversionFixture::ProgressRows() const {
     return rows;
 }
 
-QString TConversionFixture::Label() const {
-    return FMain->findChild<QLabel*>("ProgressLabel")->text();
+QString TConversionFixture::Label() {
+    return Control<QLabel>("ProgressLabel")->text();
 }
 
-bool TConversionFixture::ConvertPanelShown() const {
-    return FMain->findChild<QWidget*>("ConvertPnl")->isVisible();
+QString TConversionFixture::Caption() {
+    return Main().windowTitle();
 }
 
-QTimer& TConversionFixture::PosTimer() const {
-    return *FMain->findChild<QTimer*>("PosTimer");
+bool TConversionFixture::ConvertPanelShown() {
+    return Control("ConvertPnl")->isVisible();
 }
 
-bool TConversionFixture::WorkersIdle() const {
+QTimer& TConversionFixture::PosTimer() {
+    return *Control<QTimer>("PosTimer");
+}
+
+bool TConversionFixture::Converting() {
+    return Main().PanelState() == TPanelState::psConverting;
+}
+
+bool TConversionFixture::WorkersIdle() {
     for (int i = 0; i < 16; ++i)
-        if (FMain->Worker(i).ProcessId() != 0)
+        if (Main().Worker(i).ProcessId() != 0)
             return false;
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeDialogs.h"
+#include "GuiFixture.h"
 #include "TestProgramFolder.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -59,33 +58,22 @@ private:
 // Whether the process runs (a zombie waiting to be reaped counts as ended).
 bool Alive(pid_t pid);
 
-// A main window with its log window over a test program folder with a fake converter, a folder
-// tree for source files, and dialogs that show nothing. The output folder is "out" in the tree;
-// the formats on offer are EPUB, MOBI, PDF, TXT and TXTZ.
-class TConversionFixture {
+// A main window with its log window (TGuiFixture) over a test program folder with a fake
+// converter. The output folder is "out" in the source folder; the formats on offer are EPUB,
+// MOBI, PDF, TXT and TXTZ.
+class TConversionFixture : public TGuiFixture {
 public:
     // How long a child process may take to do something: the children run in the idle
     // scheduling class, and a busy machine can hold them back for a while.
     static constexpr int ChildTimeout = 20000;
-    static constexpr const char* Title = TTestProgramFolder::DefaultTitle;
 
     TConversionFixture();
     ~TConversionFixture();
-    TConversionFixture(const TConversionFixture&) = delete;
-    TConversionFixture& operator=(const TConversionFixture&) = delete;
 
-    TMainForm& Main() { return *FMain; }
-    TFakeDialogs& Dialogs() { return FDialogs; }
-    TFakeConverter& Converter() { return *FConverter; }
+    TFakeConverter& Converter() { return FConverter; }
 
-    // Writes a source file of the tree (non-empty, so that intake takes it); returns its path.
-    std::string Make(const std::string& relative);
-    std::string At(const std::string& relative) const;
     std::string Out(const std::string& relative) const { return At("out/" + relative); }
 
-    // Adds files as a drop does, or through the open dialog, which keeps duplicates.
-    void Drop(const std::vector<std::string>& paths);
-    void AddThroughDialog(const std::vector<std::string>& paths);
     void SetChecked(int row, bool checked);
 
     // The choices of the normal panel. A parallel count of 0 selects no entry.
@@ -100,26 +88,20 @@ public:
     void ClickStop(TMsgButton answer);
 
     // The program log without time stamps; lines from index from on.
-    std::vector<std::string> ProgramLog(std::size_t from = 0) const;
-    std::vector<std::string> Log(TLogKind kind) const { return FLogs->Lines(kind); }
+    std::vector<std::string> ProgramLog(std::size_t from = 0);
+    std::vector<std::string> Log(TLogKind kind);
     // The progress rows as "caption|state".
-    std::vector<std::string> ProgressRows() const;
-    QString Label() const;
-    QString Caption() const { return FMain->windowTitle(); }
-    bool ConvertPanelShown() const;
-    QTimer& PosTimer() const;
+    std::vector<std::string> ProgressRows();
+    QString Label();
+    QString Caption();
+    bool ConvertPanelShown();
+    QTimer& PosTimer();
     // Whether the run is open: the converting panel shows.
-    bool Converting() const { return FMain->PanelState() == TPanelState::psConverting; }
-    bool WorkersIdle() const;
+    bool Converting();
+    bool WorkersIdle();
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    std::unique_ptr<TFakeConverter> FConverter;
-    std::unique_ptr<TLogForm> FLogs;
-    std::unique_ptr<TMainForm> FMain;
-    QTemporaryDir FTree;
+    TFakeConverter FConverter;
 };
 
 // The lines, sorted, for comparing sets of lines.

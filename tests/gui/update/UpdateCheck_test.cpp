@@ -1,9 +1,7 @@
 // The update check against a real web server on this machine: what the version file must hold
 // for the question to appear, what the question does, and the fetches that show nothing.
-#include "FakeDialogs.h"
-#include "FakeLauncher.h"
+#include "GuiFixture.h"
 #include "GuiTestMain.h"
-#include "TestProgramFolder.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/update/UpdateChecker.h"
 
@@ -83,45 +81,33 @@ class UpdateCheckTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestProgramFolder> FFolder;
-    TFakeDialogs FDialogs;
-    std::unique_ptr<TDialogsOverride> FUseDialogs;
-    TFakeLauncher FLauncher;
-    std::unique_ptr<TLauncherOverride> FUseLauncher;
+    std::unique_ptr<TGuiFixture> F;
     std::unique_ptr<TVersionServer> FServer;
-    std::unique_ptr<TMainForm> FMain;
     std::unique_ptr<QSignalSpy> FStopped;
 
-    TUpdateChecker* Checker() const { return FMain->findChild<TUpdateChecker*>("UpdateChecker"); }
+    TUpdateChecker* Checker() const { return F->Control<TUpdateChecker>("UpdateChecker"); }
 
     // Makes the main window with the home page link and shows it, which starts the check.
     void ShowMainWindow(const QString& link) {
-        FFolder->WriteBranding({"[SYSTEM]", "Name=Shelfshift Test", "Version=1.0.0",
-                                "HelpHomePageLink=" + link.toStdString()});
-        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        F->Folder().WriteBranding({"[SYSTEM]", "Name=Shelfshift Test", "Version=1.0.0",
+                                   "HelpHomePageLink=" + link.toStdString()});
         FStopped = std::make_unique<QSignalSpy>(Checker(), &TUpdateChecker::Stopped);
-        FMain->show();
+        F->ShowMain();
     }
     void WaitUntilStopped() { QTRY_VERIFY_WITH_TIMEOUT(FStopped->count() > 0, Patience); }
-    std::size_t Messages() const { return FDialogs.Messages().size(); }
+    std::size_t Messages() const { return F->Dialogs().Messages().size(); }
 
 private slots:
     void init() {
-        FFolder = std::make_unique<TTestProgramFolder>();
-        FDialogs = TFakeDialogs();
-        FUseDialogs = std::make_unique<TDialogsOverride>(FDialogs);
-        FLauncher = TFakeLauncher();
-        FUseLauncher = std::make_unique<TLauncherOverride>(FLauncher);
+        F = std::make_unique<TGuiFixture>();
         FServer = std::make_unique<TVersionServer>();
     }
 
     void cleanup() {
         FStopped.reset();
-        FMain.reset();
+        F->DeleteWindows();
         FServer.reset();
-        FUseLauncher.reset();
-        FUseDialogs.reset();
-        FFolder.reset();
+        F.reset();
     }
 
     void versionFile_data() {
@@ -153,13 +139,13 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, asks);
         FServer->Answer(status, body);
-        FDialogs.QueueAnswer(mbNo);
+        F->Dialogs().QueueAnswer(mbNo);
         ShowMainWindow(FServer->Link());
         WaitUntilStopped();
         QCOMPARE(FServer->Requests.size(), 1);
         QVERIFY(FServer->Requests[0].startsWith("GET /version.txt HTTP/1.1\r\n"));
         QCOMPARE(Messages(), std::size_t(asks ? 1 : 0));
-        QVERIFY(FLauncher.Urls().empty());
+        QVERIFY(F->Launcher().Urls().empty());
     }
 
     void theQuestion() {
@@ -167,7 +153,7 @@ private slots:
         ShowMainWindow(FServer->Link());
         WaitUntilStopped();
         QCOMPARE(Messages(), std::size_t(1));
-        const TMessage& question = FDialogs.Messages()[0];
+        const TMessage& question = F->Dialogs().Messages()[0];
         QCOMPARE(question.Text,
                  std::string("There is a new version. Would you like to go homepage and "
                              "download it?"));
@@ -178,22 +164,22 @@ private slots:
 
     void yesOpensTheHomePageOnce() {
         FServer->Answer(200, "2");
-        FDialogs.QueueAnswer(mbYes);
+        F->Dialogs().QueueAnswer(mbYes);
         ShowMainWindow(FServer->Link("/shelf/"));
         WaitUntilStopped();
-        QCOMPARE(FLauncher.Urls(),
+        QCOMPARE(F->Launcher().Urls(),
                  std::vector<std::string>{FServer->Link("/shelf/").toStdString()});
         QCOMPARE(FServer->Requests.size(), 1);
     }
 
     void noDoesNothing() {
         FServer->Answer(200, "2");
-        FDialogs.QueueAnswer(mbNo);
+        F->Dialogs().QueueAnswer(mbNo);
         ShowMainWindow(FServer->Link());
         WaitUntilStopped();
         QCOMPARE(Messages(), std::size_t(1));
-        QVERIFY(FLauncher.Urls().empty());
-        QVERIFY(FLauncher.Starts().empty());
+        QVERIFY(F->Launcher().Urls().empty());
+        QVERIFY(F->Launcher().Starts().empty());
         QCOMPARE(FServer->Requests.size(), 1);
     }
 
@@ -242,12 +228,12 @@ private slots:
         FServer->Hold();
         ShowMainWindow(FServer->Link());
         QTRY_COMPARE_WITH_TIMEOUT(FServer->FirstBytes.size(), 1, Patience);
-        FMain->hide();
-        FMain->show();
+        F->Main().hide();
+        F->Main().show();
         QCOMPARE(Messages(), std::size_t(1));
-        QCOMPARE(FDialogs.Messages()[0].Text,
+        QCOMPARE(F->Dialogs().Messages()[0].Text,
                  std::string("The grabber is not stopped, you cannot change its URL."));
-        QCOMPARE(FDialogs.Messages()[0].Icon, TMsgIcon::miError);
+        QCOMPARE(F->Dialogs().Messages()[0].Icon, TMsgIcon::miError);
         QCOMPARE(Checker()->Status(), gsConnecting);
     }
 };
