@@ -10,8 +10,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Normal(const std::string& path) {
-    return fs::path(path).lexically_normal().string();
+// The file a path names however it is reached: made absolute, with links, "." and ".."
+// resolved as far as the path exists, so that two names of one file compare equal.
+std::string Identity(const std::string& path) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (!ec)
+        return resolved.string();
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? fs::path(path) : absolute).lexically_normal().string();
 }
 
 // Whether writing to output would overwrite source itself (the same file, by any name).
@@ -34,7 +41,7 @@ TConversionPlanner::TConversionPlanner(TPlanOptions options,
     // A format shown with blanks around it still names the same extension.
     FExtension = "." + AsciiLower(TrimBlanks(FOptions.Format));
     for (const std::string& source : sources)
-        FTaken.insert(Normal(source));
+        FTaken.insert(Identity(source));
 }
 
 void TConversionPlanner::AddRow(const std::string& path, bool checked) {
@@ -66,21 +73,21 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
         OnFolderError(WithoutTrailingSlash(folder));
 
     const std::string output = UniqueOutputPath(wanted);
-    FTaken.insert(Normal(output));
+    FTaken.insert(Identity(output));
     FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
         {FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
     ++FCommandsMade;
 }
 
 std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) const {
-    if (!FTaken.contains(Normal(wanted)))
+    if (!FTaken.contains(Identity(wanted)))
         return wanted;
     const std::string_view extension = ExtensionOf(wanted);
     const std::string stem = wanted.substr(0, wanted.size() - extension.size());
     for (int n = 2;; ++n) {
         const std::string candidate =
             stem + " (" + std::to_string(n) + ")" + std::string(extension);
-        if (!FTaken.contains(Normal(candidate)))
+        if (!FTaken.contains(Identity(candidate)))
             return candidate;
     }
 }

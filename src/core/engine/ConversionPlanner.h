@@ -21,7 +21,9 @@ struct TPlanOptions {
 // Turns the rows of the source list into converter commands, one row at a time, and deals them
 // round-robin to the workers in the order they are made. No command writes onto its own
 // source, and no two commands of a run write one file: a later output that would meet an
-// earlier one, or a listed source, gets " (2)", " (3)" before its extension.
+// earlier one, or a listed source, gets " (2)", " (3)" before its extension. Files are compared
+// by what they are, not by how they are named: an output folder given through a link or as a
+// relative path meets the same listed books.
 class TConversionPlanner {
 public:
     // sources: every path of the source list, checked or not; none of them is ever an output.

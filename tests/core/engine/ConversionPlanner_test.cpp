@@ -1,7 +1,9 @@
 #include "TempDir.h"
 #include "core/engine/ConversionPlanner.h"
+#include "core/util/Paths.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -173,6 +175,58 @@ TEST_F(PlannerTest, NoTwoCommandsShareAnOutputNorMeetAListedSource) {
     EXPECT_EQ(Outputs(p),
               (std::vector<std::string>{Out + "/a.mobi", Out + "/a (3).mobi", Out + "/b (2).mobi",
                                         Out + "/a (2).mobi", Out + "/a (4).mobi"}));
+}
+
+// However the output folder is named, a listed book is never an output: the other output gets
+// a new name.
+struct TFolderNameCase {
+    const char* Name;
+    // The output folder as the user gives it, from the folder of the listed books.
+    std::function<std::string(const fs::path& lib)> OutputFolder;
+};
+
+class ListedSourceByAnyName : public ::testing::TestWithParam<TFolderNameCase> {};
+
+TEST_P(ListedSourceByAnyName, IsNeverAnOutput) {
+    TTempDir dir;
+    const std::string book = dir.WriteFile("lib/a.epub", "x").string();
+    const std::string listed = dir.WriteFile("lib/a.mobi", "keep").string();
+    const std::string folder = GetParam().OutputFolder(dir.Path() / "lib");
+    const TPlanned p = Plan({"/calibre/ebook-convert", folder, "MOBI", 1, false, false},
+                            {{book}, {listed, false}});
+    ASSERT_EQ(Outputs(p).size(), 1u);
+    EXPECT_EQ(Outputs(p)[0], WithoutTrailingSlash(folder) + "/a (2).mobi");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ListedSourceByAnyName,
+    ::testing::Values(TFolderNameCase{"Link",
+                                      [](const fs::path& lib) {
+                                          fs::create_symlink(lib, lib.parent_path() / "link");
+                                          return (lib.parent_path() / "link").string();
+                                      }},
+                      TFolderNameCase{"Relative",
+                                      [](const fs::path& lib) {
+                                          return fs::relative(lib, fs::current_path()).string();
+                                      }},
+                      TFolderNameCase{"BelowALinkWithATrailingSlash",
+                                      [](const fs::path& lib) {
+                                          fs::create_symlink(lib.parent_path(),
+                                                             lib.parent_path() / "up");
+                                          return (lib.parent_path() / "up/lib/").string();
+                                      }}),
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+TEST_F(PlannerTest, TwoOutputsOfOneFileThroughALinkGetTwoNames) {
+    auto options = Options("MOBI");
+    options.CreateParentFolder = true;
+    fs::create_directories(Out + "/other");
+    fs::create_symlink(Out + "/other", Out + "/lib");
+    const std::string viaLink = Book("lib/a.epub");
+    const std::string direct = Book("other/a.epub");
+    const TPlanned p = Plan(options, {{viaLink}, {direct}});
+    EXPECT_EQ(Outputs(p),
+              (std::vector<std::string>{Out + "/lib/a.mobi", Out + "/other/a (2).mobi"}));
 }
 
 TEST_F(PlannerTest, UnmakeableSubFolderIsReportedAndTheCommandStillMade) {
