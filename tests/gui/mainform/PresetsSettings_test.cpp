@@ -2,6 +2,8 @@
 #include "FakeDialogs.h"
 #include "GuiTestMain.h"
 #include "TestProgramFolder.h"
+#include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QToolButton>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -51,6 +55,11 @@ private:
     }
     QString SettingsFile() const {
         return QString::fromStdString(FMain->AppDataFolder() + "/settings.ini");
+    }
+    // The temporary folder cannot remove a name that is not UTF-8.
+    static void RemoveByBytes(const std::string& folder) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 
 private slots:
@@ -194,6 +203,59 @@ private slots:
         QCOMPARE(FDialogs.Messages().size(), std::size_t(1));
         QCOMPARE(FDialogs.Messages()[0].Text, "Unable to write to " + SettingsFile().toStdString());
         QCOMPARE(FDialogs.Messages()[0].Caption, std::string(TTestProgramFolder::DefaultTitle));
+    }
+
+    // A folder name as Linux allows it: read from the settings, shown whole, made on the disk by
+    // its exact bytes, and saved again as it was at the next close.
+    void foldersSurviveRestartsByteForByte_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("long") << QByteArray(120, 'a') + "/" + QByteArray(120, 'b') + "/" +
+                                     QByteArray(120, 'c');
+        QTest::newRow("blank-edged, in quotes") << QByteArray(" \"my books\" ");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9 \xFF\xFE");
+    }
+
+    void foldersSurviveRestartsByteForByte() {
+        QFETCH(QByteArray, name);
+        const std::string folder = QDir::homePath().toStdString() + "/" + name.toStdString();
+        const TScopeGuard removeFolder([&] { RemoveByBytes(folder); });
+        const std::string file = SettingsFile().toStdString();
+        TSettings earlier;
+        earlier.OutputFolder = earlier.LastDir = folder;
+        FMain.reset();
+        SaveSettingsFile(file, earlier);
+        FMain = std::make_unique<TMainForm>(FFolder->Branding());
+        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), QString::fromStdString(folder));
+        QCOMPARE(FMain->LastDir(), folder);
+        QVERIFY(std::filesystem::is_directory(folder));
+
+        Restart();
+        const TSettings saved = LoadSettingsFile(file, {"/docs", "T", 1});
+        QCOMPARE(saved.OutputFolder, folder);
+        QCOMPARE(saved.LastDir, folder);
+        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), QString::fromStdString(folder));
+    }
+
+    // The limit of the output folder field is for typing: a folder picked in the dialog is kept
+    // whole however long it is.
+    void browsedLongFolderIsKeptWhole() {
+        const QString folder = QDir::homePath() + "/" + QString(200, 'a') + "/" + QString(200, 'b');
+        FDialogs.QueueFolder(folder.toStdString());
+        FMain->findChild<QToolButton*>("OutBrowseBtn")->click();
+        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), folder);
+        Restart();
+        QCOMPARE(FMain->findChild<QLineEdit*>("OutEdit")->text(), folder);
+    }
+
+    // Once the user has changed a restored folder that is not UTF-8, the text as shown counts.
+    void typedFolderReplacesTheRestoredBytes() {
+        const std::string restored = QDir::homePath().toStdString() + "/caf\xE9";
+        const TScopeGuard removeFolder([&] { RemoveByBytes(restored); });
+        RestartWithSettings("[settings]\r\nout=" + QByteArray::fromStdString(restored) + "\r\n");
+        QTest::keyClicks(FMain->findChild<QLineEdit*>("OutEdit"), "s");
+        Restart();
+        QCOMPARE(LoadSettingsFile(SettingsFile().toStdString(), {"/docs", "T", 1}).OutputFolder,
+                 QDir::homePath().toStdString() + "/caf\uFFFDs");
     }
 };
 
