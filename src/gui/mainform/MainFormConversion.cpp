@@ -6,10 +6,12 @@
 #include "core/engine/TEncoder.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/LineEditPath.h"
 #include "gui/platform/PaintThrottle.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/TaskbarProgress.h"
@@ -17,8 +19,8 @@
 #include "ui_UnitMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTimer>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -109,10 +111,11 @@ void TMainForm::StartBtnClick() {
 }
 
 bool TMainForm::PrepareOutputFolder() {
-    const QString folder = ui->OutEdit->text();
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    if (folder.isEmpty() || !QDir(folder).exists()) {
+    const std::string folder = OutputFolder();
+    std::error_code ec;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    if (!IsExistingFolder(folder)) {
         Dialogs().ShowMessageBox(
             {Texts::NoOutputFolder, Texts::Error, TMsgIcon::miError, {}, mbOK});
         return false;
@@ -243,5 +246,5 @@ void TMainForm::SetProgressRowState(int row, TRowState state) {
 }
 
 std::string TMainForm::OutputFolder() const {
-    return ToStd(ui->OutEdit->text());
+    return FOutFolder->Get();
 }

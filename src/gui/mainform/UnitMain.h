@@ -20,6 +20,7 @@ class QTimer;
 class TAboutForm;
 class TEncoder;
 class TFileInfoForm;
+class TLineEditPath;
 class TLogForm;
 class TPaintThrottle;
 class TProgressRowsModel;
@@ -174,6 +175,8 @@ private:
     void UpdateCheckerDoneStream(const std::string& body);
 
     std::unique_ptr<Ui::TMainForm> ui;
+    // The path in OutEdit as bytes; OutEdit is read through it, never directly.
+    std::unique_ptr<TLineEditPath> FOutFolder;
     QMenu* FAddMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
     QTimer* FPosTimer = nullptr;
