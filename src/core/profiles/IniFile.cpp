@@ -1,23 +1,33 @@
 #include "IniFile.h"
 
 #include "NumberText.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
 
-constexpr std::size_t MaxValueLength = 2047;
+constexpr std::size_t MaxValueLength = TIniFile::MaxValueLength;
 
+bool IsCommentOrNothing(std::string_view text) {
+    text = TrimBlanks(text);
+    return text.empty() || text.front() == ';' || text.front() == '#';
+}
+
+// "[name]", with blanks around it and a comment after it allowed. The name ends at the first "]"
+// that only blanks or a comment follow, so "[a]]" still names "a]".
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = TrimBlanks(line);
-    if (line.size() < 2 || line.front() != '[' || line.back() != ']')
+    if (line.empty() || line.front() != '[')
         return std::nullopt;
-    return TrimBlanks(line.substr(1, line.size() - 2));
+    for (auto close = line.find(']'); close != std::string_view::npos;
+         close = line.find(']', close + 1))
+        if (IsCommentOrNothing(line.substr(close + 1)))
+            return TrimBlanks(line.substr(1, close - 1));
+    return std::nullopt;
 }
 
 bool IsKeyLine(std::string_view line, std::string_view key) {
@@ -49,6 +59,15 @@ std::string CleanValue(std::string_view raw) {
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, MaxValueLength));
+}
+
+// What goes after "key=" so that CleanValue gives value back; nothing when no line can hold it.
+std::optional<std::string> StoredForm(std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos || value.size() > MaxValueLength)
+        return std::nullopt;
+    if (CleanValue(value) == value)
+        return std::string(value); // as before: plain values stay unquoted
+    return "\"" + std::string(value) + "\"";
 }
 
 void Insert(std::vector<std::string>& lines, std::string_view section, std::string line) {
@@ -112,26 +131,36 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void TIniFile::WriteValues(std::string_view section,
+                           const std::vector<std::pair<std::string_view, std::string>>& values) {
+    const std::runtime_error failure("Unable to write to " + FPath);
     std::vector<std::string> lines;
     try {
         lines = ReadLines();
     } catch (const std::runtime_error&) {
-        throw std::runtime_error("Unable to write to " + FPath);
+        throw failure;
     }
-    Insert(lines, section, std::string(key) + "=" + std::string(value));
-    std::ofstream out(FPath, std::ios::binary | std::ios::trunc);
+    for (const auto& [key, value] : values) {
+        const auto stored = StoredForm(value);
+        if (!stored)
+            throw failure;
+        Insert(lines, section, std::string(key) + "=" + *stored);
+    }
+    std::string text;
     for (const std::string& line : lines)
-        out << line << "\r\n";
-    out.close();
-    if (!out)
-        throw std::runtime_error("Unable to write to " + FPath);
+        text += line + "\r\n";
+    if (!ReplaceFileAtomically(FPath, text))
+        throw failure;
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    WriteValues(section, {{key, std::string(value)}});
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-    WriteString(section, key, std::to_string(value));
+    WriteString(section, key, IntegerText(value));
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+    WriteString(section, key, BoolText(value));
 }

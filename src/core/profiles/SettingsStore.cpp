@@ -36,13 +36,12 @@ TSettings LoadSettingsFile(const std::string& fileName, const TSettingsDefaults&
 }
 
 void SaveSettingsFile(const std::string& fileName, const TSettings& s) {
-    TIniFile ini(fileName);
-    ini.WriteString(Section, "out", s.OutputFolder);
-    ini.WriteInteger(Section, "format", s.Format);
-    ini.WriteInteger(Section, "process", s.Process);
-    ini.WriteString(Section, "lastdir", s.LastDir);
-    ini.WriteBool(Section, "folder", s.CreateParentFolder);
-    ini.WriteInteger(Section, "device", s.Device);
-    ini.WriteInteger(Section, "brand", s.Brand);
-    ini.WriteBool(Section, "SameFormat", s.SkipSameFormat);
+    TIniFile(fileName).WriteValues(Section, {{"out", s.OutputFolder},
+                                             {"format", TIniFile::IntegerText(s.Format)},
+                                             {"process", TIniFile::IntegerText(s.Process)},
+                                             {"lastdir", s.LastDir},
+                                             {"folder", TIniFile::BoolText(s.CreateParentFolder)},
+                                             {"device", TIniFile::IntegerText(s.Device)},
+                                             {"brand", TIniFile::IntegerText(s.Brand)},
+                                             {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)}});
 }

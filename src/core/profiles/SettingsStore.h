@@ -30,6 +30,8 @@ int DefaultProcessIndex(unsigned processorCount);
 // count index outside 0 to 15 also reads as the default.
 TSettings LoadSettingsFile(const std::string& fileName, const TSettingsDefaults& defaults);
 
-// Writes the keys in the file's fixed order; throws std::runtime_error("Unable to write to
-// <file>") at the first write that fails, leaving the later keys unwritten.
+// Writes the keys in the file's fixed order, all in one replacement of the file; every value
+// reads back byte for byte. Throws std::runtime_error("Unable to write to <file>") when the file
+// cannot be written or a folder cannot be kept in it (a line break in its name): then no key is
+// written and the file is as it was.
 void SaveSettingsFile(const std::string& fileName, const TSettings& settings);

@@ -5,10 +5,12 @@
 #include "core/engine/ProgressText.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/LineEditPath.h"
 #include "gui/platform/PaintThrottle.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/TaskbarProgress.h"
@@ -16,8 +18,8 @@
 #include "ui_UnitMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTimer>
+#include <filesystem>
 
 namespace {
 
@@ -88,10 +90,11 @@ void TMainForm::StartBtnClick() {
 }
 
 bool TMainForm::PrepareOutputFolder() {
-    const QString folder = ui->OutEdit->text();
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    if (folder.isEmpty() || !QDir(folder).exists()) {
+    const std::string folder = OutputFolder();
+    std::error_code ec;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    if (!IsExistingFolder(folder)) {
         Dialogs().ShowMessageBox(
             {Texts::NoOutputFolder, Texts::Error, TMsgIcon::miError, {}, mbOK});
         return false;
@@ -188,4 +191,9 @@ int TMainForm::AddProgressRow(const std::string& caption) {
 void TMainForm::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
     FConvertPaint->MarkChanged();
+}
+
+// The output folder as the user chose it, byte for byte (see TLineEditPath).
+std::string TMainForm::OutputFolder() const {
+    return FOutFolder->Get();
 }

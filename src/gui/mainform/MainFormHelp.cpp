@@ -5,7 +5,6 @@
 #include "core/platform/Launcher.h"
 #include "core/util/Paths.h"
 #include "gui/branding/UnitAbout.h"
-#include "gui/platform/QtText.h"
 #include "gui/platform/ShellOpen.h"
 #include "ui_UnitMain.h"
 
@@ -48,7 +47,7 @@ void TMainForm::ReaderBtnClick() {
 
 // A folder that does not exist yet is neither made nor reported.
 void TMainForm::OpenOutBtnClick() {
-    const std::string folder = ToStd(ui->OutEdit->text());
+    const std::string folder = OutputFolder();
     if (!IsExistingFolder(folder))
         return;
     std::error_code ec;

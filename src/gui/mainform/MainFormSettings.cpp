@@ -1,13 +1,16 @@
 // The main window's settings: restored at creation, kept at closing.
 #include "UnitMain.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/LineEditPath.h"
 #include "gui/platform/QtText.h"
 #include "ui_UnitMain.h"
 
 #include <QDir>
 #include <QStandardPaths>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -22,11 +25,13 @@ void SelectIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-// Makes the output folder named in the field when it is missing; an empty field makes nothing.
-// A failure is not reported here: Start reports a folder it cannot make.
-void TryMakeOutputFolder(const QString& folder) {
-    if (!folder.isEmpty() && !QDir(folder).exists())
-        QDir().mkpath(folder);
+// Makes the output folder named in the field when it is missing, by the bytes of its name; an
+// empty field makes nothing. A failure is not reported here: Start reports a folder it cannot
+// make.
+void TryMakeOutputFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!folder.empty() && !IsExistingFolder(folder))
+        std::filesystem::create_directories(folder, ec);
 }
 
 } // namespace
@@ -35,12 +40,12 @@ void TMainForm::LoadSettings() {
     const TSettingsDefaults defaults{DocumentsFolder(), FTitle,
                                      std::thread::hardware_concurrency()};
     const TSettings settings = LoadSettingsFile(SettingsFileName(FAppData), defaults);
-    ui->OutEdit->setText(ToQt(settings.OutputFolder));
+    FOutFolder->Set(settings.OutputFolder);
     RestoreSelections(settings);
     FLastDir = settings.LastDir;
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
-    TryMakeOutputFolder(ui->OutEdit->text());
+    TryMakeOutputFolder(OutputFolder());
 }
 
 // Each index points into entries that the step before has just rebuilt. A brand whose presets
@@ -55,10 +60,15 @@ void TMainForm::RestoreSelections(const TSettings& settings) {
 }
 
 void TMainForm::SaveSettings() {
-    const TSettings settings{ToStd(ui->OutEdit->text()),       ui->BrandsList->currentIndex(),
-                             ui->DeviceList->currentIndex(),   ui->FormatList->currentIndex(),
-                             ui->ProcessList->currentIndex(),  FLastDir,
-                             ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
-    const TScopeGuard makeFolder([folder = ui->OutEdit->text()] { TryMakeOutputFolder(folder); });
+    const TSettings settings{OutputFolder(),
+                             ui->BrandsList->currentIndex(),
+                             ui->DeviceList->currentIndex(),
+                             ui->FormatList->currentIndex(),
+                             ui->ProcessList->currentIndex(),
+                             FLastDir,
+                             ui->CreateFolderBtn->isChecked(),
+                             ui->DontIfSameBtn->isChecked()};
+    const TScopeGuard makeFolder(
+        [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);
 }

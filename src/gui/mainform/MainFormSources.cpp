@@ -7,6 +7,7 @@
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/LineEditPath.h"
 #include "gui/platform/QtText.h"
 #include "gui/sources/SourceListModel.h"
 #include "ui_UnitMain.h"
@@ -174,6 +175,6 @@ void TMainForm::TakeNextDrop() {
 }
 
 void TMainForm::OutBrowseBtnClick() {
-    if (const auto folder = Dialogs().GetExistingDirectory(ToStd(ui->OutEdit->text())))
-        ui->OutEdit->setText(ToQt(*folder));
+    if (const auto folder = Dialogs().GetExistingDirectory(OutputFolder()))
+        FOutFolder->Set(*folder);
 }

@@ -10,6 +10,7 @@
 #include "core/profiles/SettingsFolder.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
+#include "gui/platform/LineEditPath.h"
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/QtText.h"
@@ -126,6 +127,7 @@ void TMainForm::SetUpComponents() {
     FPosTimer->setObjectName("PosTimer");
     FPosTimer->setInterval(PosTimerInterval);
 
+    FOutFolder = std::make_unique<TLineEditPath>(ui->OutEdit);
     SetUpUpdateChecker();
 }
 

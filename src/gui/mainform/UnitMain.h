@@ -18,6 +18,7 @@ class QMenu;
 class QTimer;
 class TAboutForm;
 class TFileInfoForm;
+class TLineEditPath;
 class TLogForm;
 class TPaintThrottle;
 class TProgressRowsModel;
@@ -155,6 +156,7 @@ private:
     void CreateWorkers();
     bool PrepareOutputFolder();
     TPlanOptions RunChoices() const;
+    std::string OutputFolder() const;
     void ResetRunView();
     bool PlanCommands();
     void EndGeneration();
@@ -171,6 +173,8 @@ private:
     void UpdateCheckerDoneStream(const std::string& body);
 
     std::unique_ptr<Ui::TMainForm> ui;
+    // The path in OutEdit as bytes; OutEdit is read through it, never directly.
+    std::unique_ptr<TLineEditPath> FOutFolder;
     QMenu* FAddMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
     QTimer* FPosTimer = nullptr;

@@ -1,11 +1,18 @@
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "core/profiles/IniFile.h"
 #include "core/profiles/NumberText.h"
 #include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "core/util/TextFile.h"
 
+#include <algorithm>
+#include <climits>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 struct NumberCase {
     const char* Text;
@@ -79,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"QuotesDropped", "[settings]\nout=\"/x \"\n", "/x "},
                       ReadCase{"OtherSection", "[x]\nout=/x\n", std::nullopt},
                       ReadCase{"MissingKey", "[settings]\nbrand=1\n", std::nullopt},
-                      ReadCase{"Cut", "[settings]\nout=" + std::string(3000, 'a') + "\n",
-                               std::string(2047, 'a')}),
+                      ReadCase{"Cut",
+                               "[settings]\nout=" +
+                                   std::string(TIniFile::MaxValueLength + 100, 'a') + "\n",
+                               std::string(TIniFile::MaxValueLength, 'a')}),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SettingsStore, FirstStartDefaults) {
@@ -177,4 +186,177 @@ TEST(SettingsStore, UnwritableFileNamesItself) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
     }
+}
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> OnlyTheSettingsFile{"settings.ini"};
+
+} // namespace
+
+// A settings file as an earlier session or the user left it, and a folder saved into it.
+struct RoundTripCase {
+    const char* Name;
+    std::string File; // empty: there is no file yet
+    int Brand;        // as the file holds it
+    std::string Folder;
+};
+
+class SettingsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SettingsRoundTrip, FolderComesBackByteForByte) {
+    TTempDir dir;
+    const std::string file = SettingsFileName(dir.Path().string());
+    if (!GetParam().File.empty())
+        dir.WriteFile("settings.ini", GetParam().File);
+    const TSettingsDefaults defaults{"/docs", "T", 4};
+    TSettings settings = LoadSettingsFile(file, defaults);
+    EXPECT_EQ(settings.Brand, GetParam().Brand);
+    settings.OutputFolder = settings.LastDir = GetParam().Folder;
+    SaveSettingsFile(file, settings);
+    const std::string saved = ReadTextFile(file);
+
+    const TSettings loaded = LoadSettingsFile(file, defaults);
+    EXPECT_EQ(loaded.OutputFolder, GetParam().Folder);
+    EXPECT_EQ(loaded.LastDir, GetParam().Folder);
+    EXPECT_EQ(loaded.Brand, GetParam().Brand);
+    SaveSettingsFile(file, loaded);
+    EXPECT_EQ(ReadTextFile(file), saved);
+    EXPECT_EQ(FilesIn(dir.Path()), OnlyTheSettingsFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SettingsRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Plain", "", 0, "/home/me/Books"}, RoundTripCase{"Empty", "", 0, ""},
+        RoundTripCase{"BlankEdges", "", 0, "  /home/me/my books \t"},
+        RoundTripCase{"OnlyBlanks", "", 0, "   "},
+        RoundTripCase{"InDoubleQuotes", "", 0, "\"/home/me/x\""},
+        RoundTripCase{"InSingleQuotes", "", 0, "'/home/me/x'"},
+        RoundTripCase{"QuotesInside", "", 0, "/home/\"me\"/it's"},
+        RoundTripCase{"TwoQuotes", "", 0, "\"\""}, RoundTripCase{"QuoteThenBlank", "", 0, "\" "},
+        RoundTripCase{"EqualsAndSemicolons", "", 0, "/a=b;c ;d=e"},
+        RoundTripCase{"LooksLikeASection", "", 0, "[settings] ; x"},
+        RoundTripCase{"NotUtf8", "", 0, "/home/caf\xE9/\xFF\xFE\x80"},
+        RoundTripCase{"LongestLinuxPath", "", 0, "/" + std::string(PATH_MAX - 2, 'p')},
+        RoundTripCase{"CommentAfterSection", "[settings] ; mine\r\nbrand=2\r\n", 2, "/x"},
+        RoundTripCase{"HashCommentAfterSection", "\t[Settings]\t# mine\nout=/old\nbrand=2\n", 2,
+                      " /x "},
+        RoundTripCase{"CommentedSectionEndsTheOneBefore",
+                      "[settings]\r\n[other] ; x\r\nbrand=5\r\n", 0, "/x"}),
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+namespace {
+
+// True when saving throws the error that names the file.
+bool SaveFailsNaming(const std::string& file, const TSettings& settings) {
+    try {
+        SaveSettingsFile(file, settings);
+    } catch (const std::runtime_error& e) {
+        return e.what() == "Unable to write to " + file;
+    }
+    return false;
+}
+
+TSettings WithFolder(std::string folder) {
+    TSettings settings;
+    settings.OutputFolder = std::move(folder);
+    return settings;
+}
+
+// Files may grow to a few bytes only, so that writing stops part-way as on a full disk.
+bool FailsOnAFullDisk(const std::string& file) {
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 16;
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const TScopeGuard restore([&] {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+    });
+    return setrlimit(RLIMIT_FSIZE, &small) == 0 && SaveFailsNaming(file, TSettings{});
+}
+
+// The file itself may be written to, but nothing can be made beside it.
+bool FailsInAReadOnlyFolder(const std::string& file) {
+    using std::filesystem::perms;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::filesystem::permissions(file,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(folder, perms::all);
+    std::filesystem::permissions(folder,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const TScopeGuard restore([&] { std::filesystem::permissions(folder, perms::owner_all); });
+    return HoldsAsUnprivilegedUser([&] { return SaveFailsNaming(file, TSettings{}); });
+}
+
+} // namespace
+
+struct SaveFailureCase {
+    const char* Name;
+    std::function<bool(const std::string& file)> FailsNamingTheFile;
+};
+
+class SettingsSaveFailure : public ::testing::TestWithParam<SaveFailureCase> {};
+
+// The file is replaced as a whole or not at all: the old one stays whole, nothing is left beside
+// it.
+TEST_P(SettingsSaveFailure, LeavesTheOldFileAsItWas) {
+    TTempDir dir;
+    const std::string old = "[settings] ; mine\r\nout=/old\r\nbrand=2\r\n";
+    const std::string file = dir.WriteFile("settings.ini", old).string();
+    EXPECT_TRUE(GetParam().FailsNamingTheFile(file));
+    EXPECT_EQ(ReadTextFile(file), old);
+    EXPECT_EQ(FilesIn(dir.Path()), OnlyTheSettingsFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SettingsSaveFailure,
+    ::testing::Values(SaveFailureCase{"LineBreakInFolder",
+                                      [](const std::string& file) {
+                                          return SaveFailsNaming(file,
+                                                                 WithFolder("/books\n[settings]"));
+                                      }},
+                      SaveFailureCase{"CarriageReturnInLastDir",
+                                      [](const std::string& file) {
+                                          TSettings settings;
+                                          settings.LastDir = "/books\rx";
+                                          return SaveFailsNaming(file, settings);
+                                      }},
+                      SaveFailureCase{"TooLongToReadBack",
+                                      [](const std::string& file) {
+                                          return SaveFailsNaming(
+                                              file, WithFolder(std::string(
+                                                        TIniFile::MaxValueLength + 1, 'p')));
+                                      }},
+                      SaveFailureCase{"DiskFullPartWay", FailsOnAFullDisk},
+                      SaveFailureCase{"ReadOnlyFolder", FailsInAReadOnlyFolder}),
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+TEST(SettingsStore, ReplacingKeepsALinkAndThePermissions) {
+    TTempDir dir;
+    const auto real = dir.WriteFile("dotfiles/settings.ini", "[settings]\r\nbrand=2\r\n");
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(real, mode);
+    const auto link = dir.Path() / "settings.ini";
+    std::filesystem::create_symlink(real, link);
+    TSettings settings;
+    settings.Brand = 3;
+    SaveSettingsFile(link.string(), settings);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), mode);
+    EXPECT_EQ(LoadSettingsFile(real.string(), {"/docs", "T", 4}).Brand, 3);
+    EXPECT_EQ(FilesIn(real.parent_path()), OnlyTheSettingsFile);
 }

@@ -1,6 +1,9 @@
 // The brand, device and format chain, and the choices that survive a restart.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "TestProgramFolder.h"
+#include "core/profiles/SettingsStore.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QCheckBox>
@@ -9,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QToolButton>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -48,6 +53,11 @@ private:
     }
     QString SettingsFile() const {
         return QString::fromStdString(F->Main().AppDataFolder() + "/settings.ini");
+    }
+    // The temporary folder cannot remove a name that is not UTF-8.
+    static void RemoveByBytes(const std::string& folder) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 
 private slots:
@@ -186,6 +196,58 @@ private slots:
         QCOMPARE(F->Dialogs().Messages()[0].Text,
                  "Unable to write to " + SettingsFile().toStdString());
         QCOMPARE(F->Dialogs().Messages()[0].Caption, std::string(TTestProgramFolder::DefaultTitle));
+    }
+
+    // A folder name as Linux allows it: read from the settings, shown whole, made on the disk by
+    // its exact bytes, and saved again as it was at the next close.
+    void foldersSurviveRestartsByteForByte_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("long") << QByteArray(120, 'a') + "/" + QByteArray(120, 'b') + "/" +
+                                     QByteArray(120, 'c');
+        QTest::newRow("blank-edged, in quotes") << QByteArray(" \"my books\" ");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9 \xFF\xFE");
+    }
+
+    void foldersSurviveRestartsByteForByte() {
+        QFETCH(QByteArray, name);
+        const std::string folder = QDir::homePath().toStdString() + "/" + name.toStdString();
+        const TScopeGuard removeFolder([&] { RemoveByBytes(folder); });
+        const std::string file = SettingsFile().toStdString();
+        TSettings earlier;
+        earlier.OutputFolder = earlier.LastDir = folder;
+        F->DeleteWindows();
+        SaveSettingsFile(file, earlier);
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), QString::fromStdString(folder));
+        QCOMPARE(F->Main().LastDir(), folder);
+        QVERIFY(std::filesystem::is_directory(folder));
+
+        Restart();
+        const TSettings saved = LoadSettingsFile(file, {"/docs", "T", 1});
+        QCOMPARE(saved.OutputFolder, folder);
+        QCOMPARE(saved.LastDir, folder);
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), QString::fromStdString(folder));
+    }
+
+    // The limit of the output folder field is for typing: a folder picked in the dialog is kept
+    // whole however long it is.
+    void browsedLongFolderIsKeptWhole() {
+        const QString folder = QDir::homePath() + "/" + QString(200, 'a') + "/" + QString(200, 'b');
+        F->Dialogs().QueueFolder(folder.toStdString());
+        F->Control<QToolButton>("OutBrowseBtn")->click();
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), folder);
+        Restart();
+        QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), folder);
+    }
+
+    // Once the user has changed a restored folder that is not UTF-8, the text as shown counts.
+    void typedFolderReplacesTheRestoredBytes() {
+        const std::string restored = QDir::homePath().toStdString() + "/caf\xE9";
+        const TScopeGuard removeFolder([&] { RemoveByBytes(restored); });
+        RestartWithSettings("[settings]\r\nout=" + QByteArray::fromStdString(restored) + "\r\n");
+        QTest::keyClicks(F->Control<QLineEdit>("OutEdit"), "s");
+        Restart();
+        QCOMPARE(LoadSettingsFile(SettingsFile().toStdString(), {"/docs", "T", 1}).OutputFolder,
+                 QDir::homePath().toStdString() + "/caf\uFFFDs");
     }
 };
 
