@@ -17,6 +17,7 @@ unsigned ProcessorCount();
 // and the run's end only while the run is open.
 class TRunView {
 public:
+    virtual ~TRunView() = default;
     virtual int AddProgressRow(const std::string& caption) = 0;
     virtual void SetProgressRowState(int row, TRowState state) = 0;
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
@@ -28,9 +29,6 @@ public:
     virtual void UpdateProgress(int ended, int total) = 0;
     // The run has been closed; its last program-log lines have been written.
     virtual void RunClosed() = 0;
-
-protected:
-    ~TRunView() = default;
 };
 
 // One conversion run from Start to its end: the 16 workers, the choices the user made at

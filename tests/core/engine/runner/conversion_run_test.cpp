@@ -5,6 +5,7 @@
 #include "core/diagnostics/LogLines.h"
 #include "core/engine/ConversionRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
