@@ -75,6 +75,11 @@ void TQueueDispatcher::RunFor(std::chrono::milliseconds Duration) {
         RunOne(deadline);
 }
 
+std::size_t TQueueDispatcher::Queued() {
+    std::lock_guard lock(FLock);
+    return FQueue.size();
+}
+
 // Runs the next queued call, waiting for one until Until; false when none came.
 bool TQueueDispatcher::RunOne(std::chrono::steady_clock::time_point Until) {
     std::function<void()> call;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     bool RunUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
     // Runs queued work for the whole of Duration.
     void RunFor(std::chrono::milliseconds Duration);
+    // How many calls wait to be run; from any thread.
+    std::size_t Queued();
 
 private:
     bool RunOne(std::chrono::steady_clock::time_point Until);

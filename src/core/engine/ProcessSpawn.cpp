@@ -143,6 +143,13 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
     return pid;
 }
 
+// Ends a started child together with its process group and reaps it, for a child that has to be
+// given up before anything waits for it.
+void AbandonChild(pid_t Pid) {
+    ::kill(-Pid, SIGKILL);
+    Reap(Pid);
+}
+
 TUniqueFd OpenPidFd(pid_t Pid) {
     TUniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0)));
     if (!pidFd.IsOpen()) {
@@ -165,9 +172,4 @@ TSpawnedChild SpawnConsoleChild(const std::string& Program,
     child.Output = std::move(output.Read);
     child.Input = std::move(input.Write);
     return child;
-}
-
-void AbandonChild(pid_t Pid) {
-    ::kill(-Pid, SIGKILL);
-    Reap(Pid);
 }

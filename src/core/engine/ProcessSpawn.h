@@ -19,7 +19,3 @@ struct TSpawnedChild {
 // the child cannot be started (for instance when Program does not exist).
 TSpawnedChild SpawnConsoleChild(const std::string& Program,
                                 const std::vector<std::string>& Arguments);
-
-// Ends a started child together with its process group and reaps it, for a run that has to be
-// abandoned before anything waits for it.
-void AbandonChild(pid_t Pid);

@@ -1,10 +1,11 @@
 #include "RunnerThreads.h"
 
+#include "ChildExit.h"
+
 #include <array>
 #include <cerrno>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kReadSize = 1024;
-constexpr uint32_t kSignalExitBase = 128;
 
 // Waits until Fd is readable or the close event fires; true for Fd.
 bool WaitReadable(int Fd, int CloseEvent) {
@@ -38,26 +38,12 @@ void ReadUntilEnd(TRunChannel& Channel, int Output) {
     }
 }
 
-// An ended child's exit status, or 128 + N after death by signal N, as a shell reports it.
-uint32_t ExitCodeOf(int Code, int Status) {
-    if (Code == CLD_KILLED || Code == CLD_DUMPED)
-        return kSignalExitBase + static_cast<uint32_t>(Status);
-    return static_cast<uint32_t>(Status);
-}
-
-// Blocks until the child has ended and reaps it, so that no zombie is left behind.
-uint32_t ReapChild(int PidFd) {
-    siginfo_t info{};
-    while (::waitid(P_PIDFD, static_cast<id_t>(PidFd), &info, WEXITED) < 0) {
-        if (errno != EINTR)
-            return kClosedExitCode;
-    }
-    return ExitCodeOf(info.si_code, info.si_status);
-}
-
-void ReportEnd(TRunChannel& Channel, TRunChannel::TEventCall Report) {
-    if (Channel.HandOver(std::move(Report)))
-        Channel.Post([](TRunEvents& Events) { Events.ThreadEnded(); });
+// False when the runner has detached and hears nothing more.
+bool ReportEnd(TRunChannel& Channel, TRunChannel::TEventCall Report) {
+    if (!Channel.HandOver(std::move(Report)))
+        return false;
+    Channel.Post([](TRunEvents& Events) { Events.ThreadEnded(); });
+    return true;
 }
 
 // Named from here rather than by the thread itself, so that the name holds from the start.
@@ -76,14 +62,18 @@ void ReaderMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output) {
 }
 
 void WaitMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd Input) {
-    const bool childEnded = WaitReadable(PidFd.Get(), Channel->CloseEvent());
-    // Even after the close event the child is waited for, only to reap it; nothing is
-    // reported then, since the close event fires only when the runner has detached.
-    const uint32_t status = ReapChild(PidFd.Get());
-    const uint32_t exitCode = childEnded ? status : kClosedExitCode;
+    // Returns when the child ends or the runner detaches; a runner ends the child's process
+    // group before it detaches, so the wait below is short either way.
+    WaitReadable(PidFd.Get(), Channel->CloseEvent());
+    // Not reaped yet: the runner may signal the child's process group until it has heard of
+    // the end, which is safe only while the child keeps its number.
+    const uint32_t exitCode = WaitForExitCode(PidFd.Get()).value_or(kClosedExitCode);
     Input.Reset();
-    PidFd.Reset();
-    ReportEnd(*Channel, [exitCode](TRunEvents& Events) { Events.WaitEnded(exitCode); });
+    if (ReportEnd(*Channel, [exitCode](TRunEvents& Events) { Events.WaitEnded(exitCode); }))
+        return; // the runner reaps it
+    // Detached: the runner will not reap it. Should the runner have heard of the end just
+    // before it detached, it has reaped the child already, and this finds no child.
+    ReapChild(PidFd.Get());
 }
 
 } // namespace

@@ -17,10 +17,9 @@ std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
 }
 
 void TEncoder::ResetValues() {
-    if (FProcess->ProcessId() != 0) {
-        FProcess->KillProcessGroup();
-        FProcess = NewRunner(); // the old one detaches: no report of it reaches this run
-    }
+    // The old runner ends its child and detaches: no report of it reaches this run.
+    if (FProcess->ProcessId() != 0)
+        FProcess = NewRunner();
     FCommands.clear();
     FCommandIndex = 0;
     FConsoleOutput.clear();
@@ -36,6 +35,10 @@ void TEncoder::AddCommand(TConverterCommand command) {
 std::string TEncoder::CurrentFile() const {
     if (FQueueEnded || FCommandIndex >= CommandCount())
         return {};
+    return CommandName();
+}
+
+const std::string& TEncoder::CommandName() const {
     return FCommands[static_cast<std::size_t>(FCommandIndex)].DisplayName;
 }
 
@@ -106,9 +109,18 @@ void TEncoder::ProcessRead(const std::string& S) {
 void TEncoder::ProcessTerminate(uint32_t ExitCode) {
     if (FStoppedByUser)
         return; // Stop has marked the row; the queue goes no further
+    CommandEnded(ExitCode);
+    if (FQueueEnded)
+        ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
+    else
+        RunFrom(FCommandIndex + 1);
+}
+
+// Marks the row by the exit code and reports the end of the current command to the host.
+void TEncoder::CommandEnded(uint32_t ExitCode) {
     if (ExitCode != 0) {
         FHost.SetProgressRowState(FItem, rsError);
-        FHost.SaveToLog(FID, FProcess->ConsoleOutput(), CurrentFile());
+        FHost.SaveToLog(FID, FProcess->ConsoleOutput(), CommandName());
     } else {
         FHost.SetProgressRowState(FItem, rsDone);
     }
@@ -116,15 +128,20 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
     FEncoderStatus = esStopped;
     FHost.UpdateProgress();
     FConsoleOutput.clear();
-    RunFrom(FCommandIndex + 1);
 }
 
 void TEncoder::Stop() {
     if (FProcess->ProcessId() == 0)
         return;
+    // Asked before the kill, after which any child would have ended.
+    const bool exited = FProcess->ProcessExited();
+    // Also ends whatever the child started; safe even when the child has ended, since it is not
+    // reaped before its end has been reported.
     FProcess->KillProcessGroup();
-    FHost.SetProgressRowState(FItem, rsStopped);
     FQueueEnded = true;
     FEncoderStatus = esStopped;
+    if (exited)
+        return; // a conversion that has ended counts as ended: its report marks the row
+    FHost.SetProgressRowState(FItem, rsStopped);
     FStoppedByUser = true;
 }

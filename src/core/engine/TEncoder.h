@@ -22,7 +22,9 @@ public:
     void AddCommand(TConverterCommand command);
     // Launches the first command; a worker that cannot start says why in its status text.
     void Start();
-    // Ends the running child and everything it started; the queue goes no further.
+    // Ends the running child and everything it started, and marks its row stopped; the queue
+    // goes no further. A child that had ended already counts as ended: its end, reported as
+    // usual, marks the row by its exit code.
     void Stop();
 
     int ID() const { return FID; }
@@ -45,6 +47,8 @@ private:
     void MakeCommandOutputFolder();
     void ProcessRead(const std::string& S);
     void ProcessTerminate(uint32_t ExitCode);
+    void CommandEnded(uint32_t ExitCode);
+    const std::string& CommandName() const;
 
     TEncoderHost& FHost;
     TMainThreadDispatcher& FDispatcher;

@@ -1,5 +1,6 @@
 #include "TJvCreateProcess.h"
 
+#include "ChildExit.h"
 #include "ProcessSpawn.h"
 #include "RunnerThreads.h"
 #include "core/util/Text.h"
@@ -17,8 +18,8 @@ constexpr std::size_t kParseSlice = 1024;
 TJvCreateProcess::TJvCreateProcess(TMainThreadDispatcher& Dispatcher) : FDispatcher(Dispatcher) {}
 
 TJvCreateProcess::~TJvCreateProcess() {
-    if (FChannel)
-        FChannel->Detach();
+    if (FState == psWaiting)
+        EndAndDetach(false);
 }
 
 void TJvCreateProcess::SetApplicationName(const std::string& Value) {
@@ -35,25 +36,25 @@ void TJvCreateProcess::Run() {
     FState = psWaiting;
     FRunningThreads = 2;
     FProcessId = child.Pid;
+    FPidFd = std::move(child.PidFd);
     FExitCode = 0;
     FLines.Reset();
     FChannel = channel;
 
     bool waitStarted = false;
     try {
-        StartWaitThread(channel, std::move(child.PidFd), std::move(child.Input));
+        StartWaitThread(channel, FPidFd.Duplicate(), std::move(child.Input));
         waitStarted = true;
         StartReaderThread(channel, std::move(child.Output));
     } catch (...) {
         // Without both threads the run cannot be reported: it is abandoned with its child.
-        channel->Detach();
-        if (waitStarted)
-            ::kill(-child.Pid, SIGKILL);
-        else
-            AbandonChild(child.Pid);
-        GoIdle();
+        EndAndDetach(!waitStarted);
         throw;
     }
+}
+
+bool TJvCreateProcess::ProcessExited() const {
+    return FState == psWaiting && ChildHasEnded(FPidFd.Get());
 }
 
 bool TJvCreateProcess::KillProcessGroup() {
@@ -73,6 +74,7 @@ void TJvCreateProcess::ReaderEnded() {
 
 void TJvCreateProcess::WaitEnded(uint32_t ExitCode) {
     FExitCode = ExitCode;
+    FWaitEnded = true;
 }
 
 void TJvCreateProcess::ThreadEnded() {
@@ -97,7 +99,22 @@ void TJvCreateProcess::DrainOutput() {
     }
 }
 
+// Ends the child's process group while the child is surely not reaped yet, then lets the run go
+// unreported. The wait thread reaps the child, unless it has reported the end already or there
+// is no wait thread (ReapHere).
+void TJvCreateProcess::EndAndDetach(bool ReapHere) {
+    KillProcessGroup();
+    if (ReapHere)
+        ReapChild(FPidFd.Get());
+    FChannel->Detach();
+    GoIdle();
+}
+
 void TJvCreateProcess::GoIdle() {
+    if (FWaitEnded)
+        ReapChild(FPidFd.Get()); // returns at once: the child has ended
+    FWaitEnded = false;
+    FPidFd.Reset();
     FState = psReady;
     FProcessId = 0;
     FRunningThreads = 0;

@@ -2,6 +2,7 @@
 
 #include "ConsoleLines.h"
 #include "RunChannel.h"
+#include "UniqueFd.h"
 #include "core/platform/Dispatcher.h"
 
 #include <cstdint>
@@ -17,11 +18,15 @@ enum TProcessState { psReady, psWaiting };
 // one pipe, assembles the bytes into console lines and hands every line and, at the end, the
 // exit code to its owner on the user-interface thread. Every member is for the
 // user-interface thread.
+// The child is reaped only once its end has been reported: until then its number, which is also
+// its process group's, cannot pass to another process, so signalling the group is safe exactly
+// while ProcessId() is not 0.
 class TJvCreateProcess : private TRunEvents {
 public:
     explicit TJvCreateProcess(TMainThreadDispatcher& Dispatcher);
-    // Destroying the runner while a child runs detaches from it: no further event arrives,
-    // and the child is not ended. The dispatcher must outlive the runner.
+    // No child outlives its runner: destroying the runner while it has a child ends the child's
+    // process group (SIGKILL) and detaches from the run, so that no further event arrives; the
+    // child is still reaped once it has ended. The dispatcher must outlive the runner.
     virtual ~TJvCreateProcess();
     TJvCreateProcess(const TJvCreateProcess&) = delete;
     TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
@@ -51,13 +56,16 @@ public:
     // leads it, so the id is the child's. 0 when idle.
     pid_t ProcessGroupId() const { return FProcessId; }
     TProcessState State() const { return FState; }
+    // True once the child has ended, even while its end waits to be reported; false when idle.
+    bool ProcessExited() const;
 
     // Starts the child and returns once it exists; everything else arrives through the events.
     // Throws std::runtime_error while busy and std::system_error when the child cannot be
     // started.
     void Run();
     // Ends the child and everything it started (SIGKILL to its process group). The end is
-    // reported as usual. False when idle or when the group is already gone.
+    // reported as usual; a child that had ended already keeps its exit code. False when idle or
+    // when the group is already gone.
     bool KillProcessGroup();
 
 private:
@@ -67,6 +75,7 @@ private:
     void ThreadEnded() override;
 
     void DrainOutput();
+    void EndAndDetach(bool ReapHere);
     void GoIdle();
     TLineTarget LineTarget() { return {FConsoleOutput, OnRead}; }
 
@@ -77,6 +86,9 @@ private:
     TConsoleLines FLines;
     TProcessState FState = psReady;
     pid_t FProcessId = 0;
+    TUniqueFd FPidFd;
+    // The wait thread has reported the child's end: from then on the runner reaps the child.
+    bool FWaitEnded = false;
     int FRunningThreads = 0;
     uint32_t FExitCode = 0;
     std::shared_ptr<TRunChannel> FChannel;

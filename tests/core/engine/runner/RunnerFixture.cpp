@@ -8,6 +8,7 @@
 #include <fstream>
 #include <signal.h>
 #include <string>
+#include <string_view>
 #include <utility>
 
 TRunnerTest::TRunnerTest() : Runner(std::make_unique<TJvCreateProcess>(Dispatcher)) {
@@ -56,6 +57,16 @@ bool TRunnerTest::OutputHas(const std::string& Line) const {
     return std::find(output.begin(), output.end(), Line) != output.end();
 }
 
+bool WaitWithoutPumping(const std::function<bool()>& Done) {
+    const auto deadline = std::chrono::steady_clock::now() + TRunnerTest::kPatience;
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 bool ProcessGone(pid_t Pid) {
     return ::kill(Pid, 0) != 0 && errno == ESRCH;
 }
@@ -66,6 +77,19 @@ bool ProcessEnded(pid_t Pid) {
     if (!(stat >> pid >> name >> state))
         return true;
     return state == "Z";
+}
+
+bool Alive(pid_t Pid) {
+    return !ProcessEnded(Pid);
+}
+
+pid_t GrandchildPid(const std::vector<TRead>& Reads) {
+    constexpr std::string_view prefix = "grandchild ";
+    for (const TRead& read : Reads) {
+        if (read.S.starts_with(prefix) && read.S != "grandchild done")
+            return static_cast<pid_t>(std::stol(read.S.substr(prefix.size())));
+    }
+    return 0;
 }
 
 std::size_t RunnerThreadCount() {

@@ -58,9 +58,16 @@ protected:
     const std::thread::id UiThread = std::this_thread::get_id();
 };
 
+// Waits, without running any queued work, until Done holds; false after kPatience.
+bool WaitWithoutPumping(const std::function<bool()>& Done);
+
 // The child is gone for good: ended and reaped.
 bool ProcessGone(pid_t Pid);
 // The child has ended: gone, or a zombie that its parent has not reaped yet.
 bool ProcessEnded(pid_t Pid);
+// Running, not merely waiting to be reaped by whoever inherited it.
+bool Alive(pid_t Pid);
+// The pid that the console child's grandchild announced, once it has; else 0.
+pid_t GrandchildPid(const std::vector<TRead>& Reads);
 // The number of runner threads (reader and wait threads) alive in this test process.
 std::size_t RunnerThreadCount();

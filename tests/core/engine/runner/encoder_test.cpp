@@ -1,6 +1,7 @@
 // A conversion worker against real child processes: small shell scripts stand in for the
 // converter where a real one cannot fail, hang or spawn on demand.
 #include "QueueDispatcher.h"
+#include "RunnerFixture.h"
 #include "TempDir.h"
 #include "core/engine/TEncoder.h"
 
@@ -49,13 +50,6 @@ public:
     void UpdateProgress() override { ++Updates; }
 };
 
-// Running, not merely waiting to be reaped by whoever inherited it.
-bool Alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip, state;
-    return stat >> skip >> skip >> state && state != "Z";
-}
-
 // The pids a script wrote, one per line, once it has written count of them.
 std::vector<pid_t> ReadPids(const fs::path& file, std::size_t count) {
     std::vector<pid_t> pids;
@@ -64,6 +58,12 @@ std::vector<pid_t> ReadPids(const fs::path& file, std::size_t count) {
         pids.push_back(pid);
     return pids.size() == count ? pids : std::vector<pid_t>{};
 }
+
+// What the standard converter leaves in the error log for fail.epub.
+const std::vector<std::string> kFailErrorLog = {
+    "Process 5 error log:",           "Problematic file is fail.epub",       "100%",
+    "  converted /books/fail.epub  ", "error: cannot read /books/fail.epub", "",
+};
 
 class EncoderTest : public ::testing::Test {
 protected:
@@ -86,10 +86,10 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
     }
-    std::string StandardConverter() {
-        return Converter("printf '10%%\\r50%%\\r100%%\\n'\necho \"  converted $1  \"\n"
-                         "case \"$1\" in *fail*) echo \"error: cannot read $1\"; exit 1;; esac\n");
-    }
+    static constexpr const char* kStandardBody =
+        "printf '10%%\\r50%%\\r100%%\\n'\necho \"  converted $1  \"\n"
+        "case \"$1\" in *fail*) echo \"error: cannot read $1\"; exit 1;; esac\n";
+    std::string StandardConverter() { return Converter(kStandardBody); }
     void Add(const std::string& program, const std::string& name) {
         Encoder.AddCommand({program, {"/books/" + name, Host.Output + "/" + name + ".mobi"}, name});
     }
@@ -132,10 +132,7 @@ TEST_F(EncoderTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueueGoesOn) 
     EXPECT_EQ(Host.Rows[1].State, rsDone);
     EXPECT_EQ(Host.Updates, 2);
     // The progress line shows as the console shows it: only its last state.
-    EXPECT_EQ(Host.ErrorLog,
-              (std::vector<std::string>{"Process 5 error log:", "Problematic file is fail.epub",
-                                        "100%", "  converted /books/fail.epub  ",
-                                        "error: cannot read /books/fail.epub", ""}));
+    EXPECT_EQ(Host.ErrorLog, kFailErrorLog);
 }
 
 TEST_F(EncoderTest, StatusTextIsTheLastLineTrimmed) {
@@ -200,6 +197,55 @@ TEST_F(EncoderTest, LateEndOfAStoppedChildTouchesNothingOfTheNextRun) {
     EXPECT_EQ(Encoder.FilesDone(), 1);
     EXPECT_TRUE(Host.ErrorLog.empty());
 }
+
+struct TEndedBeforeStopCase {
+    const char* Name;
+    const char* Source; // the standard converter fails on fail.epub
+    bool LeavesGrandchild;
+    TRowState State;
+};
+
+const TEndedBeforeStopCase kEndedBeforeStopCases[] = {
+    {"Succeeded", "a.epub", false, rsDone},
+    {"Failed", "fail.epub", false, rsError},
+    {"SucceededLeavingAGrandchild", "a.epub", true, rsDone},
+};
+
+class EndedBeforeStop : public EncoderTest,
+                        public ::testing::WithParamInterface<TEndedBeforeStopCase> {};
+
+// The converter has exited, but its end has not been reported yet when Stop comes: it counts as
+// ended, by its exit code, and the queue goes no further. What it left in its process group is
+// ended all the same.
+TEST_P(EndedBeforeStop, CountsAsEnded) {
+    const fs::path pids = Dir.Path() / "pids";
+    const std::string leave =
+        GetParam().LeavesGrandchild ? "sleep 300 &\necho $! > '" + pids.string() + "'\n" : "";
+    Add(Converter(leave + kStandardBody), GetParam().Source);
+    Add(StandardConverter(), "next.epub");
+    Encoder.Start();
+    const pid_t child = Encoder.ProcessId();
+    ASSERT_TRUE(WaitWithoutPumping([&] { return ProcessEnded(child); }));
+
+    Encoder.Stop();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
+    ASSERT_EQ(Host.Rows.size(), 1u) << "the queue went on";
+    EXPECT_EQ(Host.Rows[0].State, GetParam().State);
+    EXPECT_EQ(Host.ErrorLog,
+              GetParam().State == rsError ? kFailErrorLog : std::vector<std::string>{});
+    EXPECT_EQ(Host.Updates, 1);
+    EXPECT_EQ(Encoder.FilesDone(), 1);
+    EXPECT_EQ(Encoder.CurrentFile(), "");
+    EXPECT_EQ(Encoder.EncoderStatus(), esStopped);
+    if (GetParam().LeavesGrandchild) {
+        const pid_t grandchild = ReadPids(pids, 1).at(0);
+        // Its pipe closes while it is dying, a moment before it shows as ended.
+        EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(grandchild); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedBeforeStop, ::testing::ValuesIn(kEndedBeforeStopCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(EncoderTest, StopWithoutAChildChangesNothing) {
     Encoder.Stop();

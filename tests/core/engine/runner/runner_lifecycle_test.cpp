@@ -163,15 +163,28 @@ TEST_F(TRunnerTest, ThrowingOnTerminateLeavesTheRunnerReady) {
     EXPECT_EQ(ExitCodes, std::vector<uint32_t>{4});
 }
 
-// Waits, without running any queued work, until Done holds.
-bool WaitWithoutPumping(const std::function<bool()>& Done) {
-    const auto deadline = std::chrono::steady_clock::now() + TRunnerTest::kPatience;
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+// Until its end has been reported the child stays a zombie: its number, which is also its
+// process group's, cannot pass to another process meanwhile, so the runner may still signal
+// the group without reaching anybody else.
+TEST_F(TRunnerTest, TheChildIsReapedOnlyOnceItsEndIsReported) {
+    Start({"out", "ready\\n", "step", "exit", "3"});
+    const pid_t pid = Runner->ProcessId();
+    WaitForReads(1);
+    EXPECT_FALSE(Runner->ProcessExited());
+    Step(pid);
+    // Both threads have handed their end reports to the dispatcher, which holds them back.
+    ASSERT_TRUE(WaitWithoutPumping([&] { return Dispatcher.Queued() >= 2; }));
+    EXPECT_TRUE(ProcessEnded(pid));
+    EXPECT_FALSE(ProcessGone(pid)) << "reaped before its end was reported";
+    EXPECT_TRUE(Runner->ProcessExited());
+    EXPECT_EQ(Runner->ProcessId(), pid);
+    EXPECT_TRUE(Runner->KillProcessGroup()); // reaches the zombie alone
+
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{3}); // the kill came after the end
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_FALSE(Runner->ProcessExited());
+    EXPECT_FALSE(Runner->KillProcessGroup());
 }
 
 class TDestroyedRunner : public TRunnerTest {
@@ -186,16 +199,16 @@ protected:
     }
 };
 
-// The child is left running; once it ends it is still reaped.
+// No child outlives its runner: the child and what it started end, and the child is reaped.
 TEST_F(TDestroyedRunner, WhileTheChildRuns) {
-    Start({"out", "started\\n", "step", "out", "after\\n", "exit", "0"});
+    Start({"grandchild", "out", "started\\n", "step", "out", "after\\n", "exit", "0"});
     const pid_t pid = Runner->ProcessId();
-    WaitForReads(1);
+    PumpUntil([&] { return GrandchildPid(Reads) != 0 && OutputHas("started"); });
+    const pid_t grandchild = GrandchildPid(Reads);
     const std::size_t readsBefore = Reads.size();
     Runner.reset();
-    EXPECT_FALSE(ProcessEnded(pid)) << "destroying the runner ended the child";
-    Step(pid);
     ExpectQuietEnd(pid, readsBefore);
+    PumpUntil([&] { return !Alive(grandchild); });
 }
 
 // The reader waits for room that the user-interface thread will never make; destroying the
@@ -213,7 +226,7 @@ TEST_F(TDestroyedRunner, WhileTheReaderWaitsForRoom) {
 TEST_F(TDestroyedRunner, WhileTheEndReportsWait) {
     Start({"out", "bye\\n"});
     const pid_t pid = Runner->ProcessId();
-    ASSERT_TRUE(WaitWithoutPumping([&] { return ProcessGone(pid); }));
+    ASSERT_TRUE(WaitWithoutPumping([&] { return ProcessEnded(pid); }));
     EXPECT_GT(RunnerThreadCount(), 0u);
     Runner.reset();
     EXPECT_TRUE(WaitWithoutPumping([] { return RunnerThreadCount() == 0; }))

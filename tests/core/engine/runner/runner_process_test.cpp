@@ -7,21 +7,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <string>
-#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-// The pid that the child's grandchild announced, once it has.
-pid_t GrandchildPid(const std::vector<TRead>& Reads) {
-    constexpr std::string_view prefix = "grandchild ";
-    for (const TRead& read : Reads) {
-        if (read.S.starts_with(prefix) && read.S != "grandchild done")
-            return static_cast<pid_t>(std::stol(read.S.substr(prefix.size())));
-    }
-    return 0;
-}
 
 std::string Hex(const std::string& Bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -64,19 +53,22 @@ TEST_F(TRunnerTest, KillingTheProcessGroupEndsTheGrandchildToo) {
     EXPECT_FALSE(Runner->KillProcessGroup()) << "idle runner claimed to end a group";
 }
 
-// The end is reported only when every process holding the pipe has let it go.
+// The end is reported only when every process holding the pipe has let it go; the child is
+// reaped only then.
 TEST_F(TRunnerTest, GrandchildHoldingThePipeDelaysTheEnd) {
     Start({"grandchild", "exit", "0"});
     const pid_t pid = Runner->ProcessId();
-    PumpUntil([&] { return GrandchildPid(Reads) != 0 && ProcessGone(pid); });
+    PumpUntil([&] { return GrandchildPid(Reads) != 0 && ProcessEnded(pid); });
     Dispatcher.RunFor(300ms);
     EXPECT_TRUE(ExitCodes.empty()) << "reported while the grandchild still holds the pipe";
     EXPECT_EQ(Runner->State(), psWaiting);
     EXPECT_EQ(Runner->ProcessId(), pid);
+    EXPECT_FALSE(ProcessGone(pid)) << "reaped before its end was reported";
 
     Step(GrandchildPid(Reads));
     WaitForTerminate();
     EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+    EXPECT_TRUE(ProcessGone(pid));
     EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "grandchild done"),
               OutputAtTerminate.end());
 }
