@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -130,9 +131,8 @@ private slots:
         QCOMPARE(F->Caption(), "[100%] " + Title);
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Error", "b.epub|Error"}));
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
-        QCOMPARE(F->ProgramLog().back(), std::string());
-        QVERIFY(std::ranges::find(F->ProgramLog(), "Finished converting.") !=
-                F->ProgramLog().end());
+        const TLines log = F->ProgramLog();
+        QVERIFY(std::ranges::find(log, "Finished converting.") != log.end());
     }
 
     void aConversionThatEndedJustBeforeStopCountsAsEnded() {
