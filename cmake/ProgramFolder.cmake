@@ -20,7 +20,7 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/branding/icon.ico)
 
 set(_links)
-foreach(tool ebook-convert ebook-meta ebook-viewer)
+foreach(tool ebook-convert ebook-meta ebook-viewer calibre-debug)
   list(APPEND _links COMMAND ${CMAKE_COMMAND} -E create_symlink
        ${SHELFSHIFT_CALIBRE_BIN_DIR}/${tool} ${SHELFSHIFT_APP_DIR}/Calibre/${tool})
 endforeach()
@@ -48,11 +48,11 @@ endforeach()
 add_custom_target(shelfshift_presets DEPENDS ${_preset_copies})
 add_dependencies(shelfshift_program_folder shelfshift_presets)
 
-# The desktop entry, shelfshift.desktop, for installing the program into a desktop's menus.
-set(_desktop_entry ${PROJECT_SOURCE_DIR}/branding/shelfshift.desktop)
+# The desktop entry, <id>.desktop, for installing the program into a desktop's menus.
+set(_desktop_entry ${PROJECT_SOURCE_DIR}/branding/${SHELFSHIFT_APP_ID}.desktop)
 add_custom_command(
-  OUTPUT ${SHELFSHIFT_APP_DIR}/shelfshift.desktop
-  COMMAND ${CMAKE_COMMAND} -E copy ${_desktop_entry} ${SHELFSHIFT_APP_DIR}/shelfshift.desktop
+  OUTPUT ${SHELFSHIFT_APP_DIR}/${SHELFSHIFT_APP_ID}.desktop
+  COMMAND ${CMAKE_COMMAND} -E copy ${_desktop_entry} ${SHELFSHIFT_APP_DIR}/${SHELFSHIFT_APP_ID}.desktop
   DEPENDS ${_desktop_entry})
-add_custom_target(shelfshift_desktop_entry DEPENDS ${SHELFSHIFT_APP_DIR}/shelfshift.desktop)
+add_custom_target(shelfshift_desktop_entry DEPENDS ${SHELFSHIFT_APP_DIR}/${SHELFSHIFT_APP_ID}.desktop)
 add_dependencies(shelfshift_program_folder shelfshift_desktop_entry)

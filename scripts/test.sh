@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing (Calibre included), checks the layers and the formatting, builds
-# everything and runs every test, then the runner's tests again under ThreadSanitizer.
+# everything and runs every test, then the runner's tests again under ThreadSanitizer, then
+# builds the Debian package and checks it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
@@ -15,3 +16,4 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 scripts/tsan-runner.sh
+scripts/check-package.sh

@@ -1,5 +1,6 @@
 #pragma once
 
-// The name of the program's desktop entry, shelfshift.desktop without its suffix. The window
-// system and the dock's progress display both name it, so that both find the same launcher.
-inline constexpr char DesktopEntryName[] = "shelfshift";
+// The program's id: its desktop entry without ".desktop", its icon and its AppStream metainfo
+// carry it. The window system and the dock's progress display both name the entry, so that
+// both find the launcher that is installed.
+inline constexpr char DesktopEntryName[] = "io.github.shelfshift.Shelfshift";

@@ -20,7 +20,7 @@ public:
     static constexpr char Interface[] = "com.canonical.Unity.LauncherEntry";
     static constexpr char ObjectPath[] = "/org/shelfshift/LauncherEntry";
 
-    // appUri names the desktop entry, e.g. "application://shelfshift.desktop".
+    // appUri names the desktop entry, e.g. "application://io.github.shelfshift.Shelfshift.desktop".
     TLauncherEntry(const QDBusConnection& bus, const QString& appUri, QObject* parent = nullptr);
 
     void SetState(TTaskbarState state);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char AppUri[] = "application://shelfshift.desktop";
+constexpr char AppUri[] = "application://io.github.shelfshift.Shelfshift.desktop";
 constexpr char EntryPath[] = "/org/shelfshift/LauncherEntry";
 constexpr char EntryInterface[] = "com.canonical.Unity.LauncherEntry";
 
