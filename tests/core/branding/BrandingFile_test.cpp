@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "AAAAAAAAA"},
                       DescrambleCase{"OddLengthDropsLastDigit", HandScrambledAs(3) + "F", "AAA"},
                       DescrambleCase{"ByteAboveAscii", Hex(0xE9 ^ ConfigKey[0]), "\xE9"}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(Descramble, KeyPositionRestartsOnEveryLineAndRepeatsAfterEight) {
     const std::string line = HandScrambledAs(9);

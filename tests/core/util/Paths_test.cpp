@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ".DjVu", "/books/\xC3\x9Cn\xC3\xAF.DjVu/", "/books/\xC3\x9Cn\xC3\xAF.DjVu"},
         PathCase{"FolderWithSlash", "/books/", "", "/books", "", "/books/", "/books"},
         PathCase{"FolderWithSlashes", "/books//", "", "/books/", "", "/books//", "/books"}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 enum TEntry { enNothing, enFile, enFolder, enPipe, enLinkToFile, enLinkToFolder, enDanglingLink };
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistsCase{"LinkToFile", enLinkToFile, true, true, false},
                       ExistsCase{"LinkToFolder", enLinkToFolder, false, false, true},
                       ExistsCase{"DanglingLink", enDanglingLink, false, false, false}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(Exists, EmptyPathNamesNothing) {
     EXPECT_FALSE(IsExistingFile(""));

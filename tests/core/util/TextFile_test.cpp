@@ -26,4 +26,4 @@ INSTANTIATE_TEST_SUITE_P(Encodings, BomTable,
                                                                           8)},
                                            BomCase{"Utf16BE",
                                                    std::string("\xFE\xFF\0A\0\xE9\0\n", 8)}),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& paramInfo) { return paramInfo.param.Name; });

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 bytes above 127 are neither blanks nor letters
         CaseCase{"Utf8", " \xC3\xA9t\xC3\xA9 ", "\xC3\xA9t\xC3\xA9", " \xC3\xA9T\xC3\xA9 ",
                  " \xC3\xA9t\xC3\xA9 "}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 struct SameCase {
     const char* Name;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SameTextTable,
                                            SameCase{"Brackets", "[", "{", false},
                                            SameCase{"AtAndGrave", "@", "`", false},
                                            SameCase{"NonAscii", "\xC3\x89", "\xC3\xA9", false}),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 struct LinesCase {
     const char* Name;
@@ -93,4 +93,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"LfThenCrAreTwoBreaks", "\n\r", {"", ""}},
                       LinesCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
                       LinesCase{"BlanksKept", " a \t\n", {" a \t"}}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
