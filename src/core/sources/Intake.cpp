@@ -30,7 +30,7 @@ struct TDirCloser {
 
 // Sets the target when the scope ends, also when an exception ends it.
 auto AssignOnExit(std::string& target, std::string value) {
-    return TScopeGuard([&target, value = std::move(value)] { target = value; });
+    return TScopeGuard([&target, kept = std::move(value)] { target = kept; });
 }
 
 } // namespace

@@ -19,12 +19,12 @@ std::string FolderOf(std::string_view path);
 // The text from the last "." of the file name on, dot included; empty when the name has none.
 std::string_view ExtensionOf(std::string_view path);
 
-// What the path names on the disk, links followed. A path that cannot be looked up (nothing
+// What the path names on the disk, links followed; a path that cannot be looked up (nothing
 // there, a dangling link, a folder on the way that cannot be searched) names nothing.
-// A regular file.
+// - IsExistingFile: a regular file;
+// - IsExistingNonFolder: anything but a folder: a regular file, and also a pipe, a socket or a
+//   device, which may still fail to open;
+// - IsExistingFolder: a folder; an empty path names none.
 bool IsExistingFile(const std::string& path);
-// Anything but a folder: a regular file, and also a pipe, a socket or a device, which may still
-// fail to open.
 bool IsExistingNonFolder(const std::string& path);
-// A folder; an empty path names none.
 bool IsExistingFolder(const std::string& path);

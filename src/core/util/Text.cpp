@@ -2,6 +2,24 @@
 
 #include <algorithm>
 
+namespace {
+
+char UpperLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerLetter(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string MapBytes(std::string_view text, char (*map)(char)) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), map);
+    return out;
+}
+
+} // namespace
+
 std::string_view TrimBlanks(std::string_view text) {
     auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!text.empty() && isBlank(text.front()))
@@ -12,24 +30,16 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+    return std::ranges::equal(a, b,
+                              [](char x, char y) { return LowerLetter(x) == LowerLetter(y); });
 }
 
 std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    return MapBytes(text, UpperLetter);
 }
 
 std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return MapBytes(text, LowerLetter);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
