@@ -67,6 +67,10 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
         Log("Skipping " + fileName + " because its output would overwrite it.");
         return;
     }
+    if (FOptions.SkipExisting && IsExistingFile(wanted)) {
+        Log("Skipping " + fileName + " because " + wanted + " exists.");
+        return;
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!IsExistingFolder(folder) && OnFolderError)
@@ -74,8 +78,12 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
 
     const std::string output = UniqueOutputPath(wanted);
     FTaken.insert(Identity(output));
+    Deal({FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
+}
+
+void TConversionPlanner::Deal(TConverterCommand command) {
     FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
-        {FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
+        std::move(command));
     ++FCommandsMade;
 }
 

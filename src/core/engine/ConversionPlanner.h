@@ -16,6 +16,8 @@ struct TPlanOptions {
     int Parallel = 1;
     bool CreateParentFolder = false;
     bool SkipSameFormat = false;
+    // A book whose output file exists already is left alone.
+    bool SkipExisting = false;
 };
 
 // Turns the rows of the source list into converter commands, one row at a time, and deals them
@@ -35,6 +37,8 @@ public:
     std::function<void(const std::string& folder)> OnFolderError;
 
     void AddRow(const std::string& path, bool checked);
+    // Gives a command made before, such as one of an earlier run, to the next worker in turn.
+    void Deal(TConverterCommand command);
 
     // The commands of worker w, for w below the parallel count.
     const std::vector<std::vector<TConverterCommand>>& Workers() const { return FWorkers; }

@@ -2,6 +2,7 @@
 
 #include "LogKind.h"
 #include "core/util/Paths.h"
+#include "core/util/Text.h"
 
 #include <algorithm>
 #include <thread>
@@ -40,12 +41,46 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
         worker->ResetValues();
     FChoices = choices;
     FChoices.OutputFolder = WithoutTrailingSlash(FChoices.OutputFolder);
-    FMade = FEnded = FFailed = 0;
+    FMade = FEnded = FFailed = FConverted = 0;
     FOpen = false;
+    FRetryable = false;
+    FConvertedCommands.clear();
+    FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
         AddToLog(lkProgram, TooManyProcesses);
     FPlanner = std::make_unique<TConversionPlanner>(FChoices, sources);
     FPlanner->OnLog = [this](const std::string& line) { AddToLog(lkProgram, line); };
+}
+
+void TConversionRun::BeginRetry() {
+    std::vector<TConverterCommand> commands = RetryCommands();
+    const TPlanOptions choices = FChoices;
+    Begin(choices, {});
+    for (TConverterCommand& command : commands)
+        FPlanner->Deal(std::move(command));
+}
+
+std::vector<TConverterCommand> TConversionRun::RetryCommands() const {
+    std::vector<TConverterCommand> commands;
+    if (!FRetryable || FOpen)
+        return commands;
+    // Dealt round-robin: the n-th command of the run is command n / workers of worker n % workers.
+    const std::size_t workers = FPlanner ? FPlanner->Workers().size() : 0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(FMade); ++n) {
+        const auto& queue = FProcesses[n % workers]->Commands();
+        const TConverterCommand& command = queue.at(n / workers);
+        if (!FConvertedCommands.contains(command.Arguments))
+            commands.push_back(command);
+    }
+    return commands;
+}
+
+TRunCounts TConversionRun::Counts() const {
+    return {FConverted, FMade, FFailed};
+}
+
+std::string TConversionRun::TimeLeft() const {
+    return FOpen ? FTimeLeft.Text(TTimeLeftEstimate::TClock::now()) : std::string();
 }
 
 void TConversionRun::Launch() {
@@ -107,6 +142,10 @@ void TConversionRun::StopWorkers() {
 
 void TConversionRun::Close(const std::string& reason) {
     FOpen = false;
+    FRetryable = FConverted < FMade;
+    AddToLog(lkProgram, ConvertedText(Counts()) + ".");
+    if (const std::string failed = FailedText(Counts()); !failed.empty())
+        AddToLog(lkProgram, failed + ".");
     AddToLog(lkProgram, reason);
     AddToLog(lkProgram, "==END==");
     AddToLog(lkProgram, "");
@@ -114,13 +153,33 @@ void TConversionRun::Close(const std::string& reason) {
 }
 
 int TConversionRun::AddProgressRow(const std::string& caption) {
-    return FView.AddProgressRow(caption);
+    const int row = FView.AddProgressRow(caption);
+    FTimeLeft.Started(row, TTimeLeftEstimate::TClock::now());
+    return row;
 }
 
 void TConversionRun::SetProgressRowState(int row, TRowState state) {
     if (state == rsError)
         ++FFailed;
+    if (state == rsDone)
+        ++FConverted;
+    if (state == rsDone || state == rsError) {
+        const int workers = std::min(FChoices.Parallel, FMade);
+        FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now(), FMade - FEnded - 1, workers);
+    }
     FView.SetProgressRowState(row, state);
+}
+
+void TConversionRun::SetProgressRowPercent(int row, int percent) {
+    FView.SetProgressRowPercent(row, percent);
+}
+
+void TConversionRun::CommandFinished(const TConverterCommand& command, bool converted,
+                                     const std::vector<std::string>& output) {
+    if (converted)
+        FConvertedCommands.insert(command.Arguments);
+    else if (!command.Arguments.empty())
+        FView.ConversionFailed(command.Arguments.front(), LastNonBlankLine(output));
 }
 
 std::string TConversionRun::OutputFolder() const {

@@ -2,11 +2,14 @@
 
 #include "ConversionPlanner.h"
 #include "EncoderHost.h"
+#include "RunSummary.h"
 #include "TEncoder.h"
+#include "TimeLeft.h"
 #include "core/platform/Dispatcher.h"
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ public:
     virtual ~TRunView() = default;
     virtual int AddProgressRow(const std::string& caption) = 0;
     virtual void SetProgressRowState(int row, TRowState state) = 0;
+    virtual void SetProgressRowPercent(int row, int percent) = 0;
+    // The conversion of source failed; lastLine: the last non-blank line its converter printed.
+    virtual void ConversionFailed(const std::string& source, const std::string& lastLine) = 0;
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
     virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                            const std::string& FileName) = 0;
@@ -46,6 +52,9 @@ public:
     // Forgets the previous run and takes the choices of this one; sources are every path of
     // the source list, checked or not.
     void Begin(const TPlanOptions& choices, const std::vector<std::string>& sources);
+    // Forgets the previous run and deals again, with its choices, the commands of it that did
+    // not convert (failed, stopped or never started); Launch and Open follow as after Begin.
+    void BeginRetry();
     // The planner of the run being made, for the window that walks its rows.
     TConversionPlanner& Planner() { return *FPlanner; }
     // Hands the commands to the workers, logs them and starts every worker that got some. A
@@ -67,10 +76,22 @@ public:
     int CommandsEnded() const { return FEnded; }
     int CommandsFailed() const { return FFailed; }
     const TEncoder& Worker(int index) const;
+    // What the last run came to; its conversions that ended converted.
+    TRunCounts Counts() const;
+    // The commands a retry would run: those of the closed run that did not convert, in the
+    // order they were made; none while a run is open or after ForgetRetry.
+    std::vector<TConverterCommand> RetryCommands() const;
+    // The list the run came from has changed: what did not convert is no longer offered again.
+    void ForgetRetry() { FRetryable = false; }
+    // The time left of the open run at now; empty until it can be told.
+    std::string TimeLeft() const;
 
 private:
     int AddProgressRow(const std::string& caption) override;
     void SetProgressRowState(int row, TRowState state) override;
+    void SetProgressRowPercent(int row, int percent) override;
+    void CommandFinished(const TConverterCommand& command, bool converted,
+                         const std::vector<std::string>& output) override;
     std::string OutputFolder() const override;
     void AddToLog(int ID, const std::string& MSG) override;
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
@@ -87,5 +108,10 @@ private:
     int FMade = 0;
     int FEnded = 0;
     int FFailed = 0;
+    int FConverted = 0;
     bool FOpen = false;
+    bool FRetryable = false;
+    // The arguments of the commands that converted: they name the source and output at once.
+    std::set<std::vector<std::string>> FConvertedCommands;
+    TTimeLeftEstimate FTimeLeft;
 };

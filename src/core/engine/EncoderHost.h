@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConverterCommand.h"
 #include "LogKind.h"
 
 #include <string>
@@ -14,6 +15,11 @@ public:
     // Appends a progress row reading "Converting" and shows it; returns its number.
     virtual int AddProgressRow(const std::string& caption) = 0;
     virtual void SetProgressRowState(int row, TRowState state) = 0;
+    // The latest percent the converter of a converting row printed.
+    virtual void SetProgressRowPercent(int row, int percent) = 0;
+    // A command has ended, converted or not; output: the converter's console lines.
+    virtual void CommandFinished(const TConverterCommand& command, bool converted,
+                                 const std::vector<std::string>& output) = 0;
     // The output folder of the run.
     virtual std::string OutputFolder() const = 0;
     // Appends MSG to the log that ID names, one of TLogKind.

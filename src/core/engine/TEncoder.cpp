@@ -1,5 +1,6 @@
 #include "TEncoder.h"
 
+#include "ConverterPercent.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
@@ -64,6 +65,8 @@ void TEncoder::RunFrom(int index) {
         } catch (const std::exception& e) {
             FHost.SetProgressRowState(FItem, rsError);
             FHost.SaveToLog(FID, {e.what()}, CurrentFile());
+            FHost.CommandFinished(FCommands[static_cast<std::size_t>(FCommandIndex)], false,
+                                  {e.what()});
             FEncoderStatus = esStopped;
             FHost.UpdateProgress();
             ++FCommandIndex;
@@ -104,6 +107,8 @@ void TEncoder::MakeCommandOutputFolder() {
 
 void TEncoder::ProcessRead(const std::string& S) {
     FConsoleOutput = std::string(TrimBlanks(S));
+    if (const auto percent = ConverterPercent(S); percent && !FStoppedByUser)
+        FHost.SetProgressRowPercent(FItem, *percent);
 }
 
 void TEncoder::ProcessTerminate(uint32_t ExitCode) {
@@ -124,6 +129,8 @@ void TEncoder::CommandEnded(uint32_t ExitCode) {
     } else {
         FHost.SetProgressRowState(FItem, rsDone);
     }
+    FHost.CommandFinished(FCommands[static_cast<std::size_t>(FCommandIndex)], ExitCode == 0,
+                          FProcess->ConsoleOutput());
     FProcess->ConsoleOutput().clear();
     FEncoderStatus = esStopped;
     FHost.UpdateProgress();

@@ -24,8 +24,8 @@ double ProgressFraction(std::uint64_t current, std::uint64_t maximum);
 // the bar: no progress hides it; normal, indeterminate, error and paused show it with the last
 // value. Setting a value while there is no progress or the progress is indeterminate makes the
 // state normal; error and paused stay.
-// A value of 0 (such as 0 of 2147483647 after a run) is an empty bar, still shown in the normal
-// state.
+// A value of 0 is an empty bar, still shown in the normal state; a run that has ended goes back
+// to no progress, so that no empty bar stays behind.
 class TTaskbarProgressState {
 public:
     void SetState(TTaskbarState state) { FState = state; }

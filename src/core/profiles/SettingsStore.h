@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The eight choices of the main window that survive a restart.
+// The nine choices of the main window that survive a restart.
 struct TSettings {
     std::string OutputFolder;
     int Brand = 0;
@@ -12,6 +12,7 @@ struct TSettings {
     std::string LastDir;
     bool CreateParentFolder = false;
     bool SkipSameFormat = true;
+    bool SkipExisting = false;
 };
 
 struct TSettingsDefaults {

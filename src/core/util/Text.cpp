@@ -57,3 +57,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
         lines.emplace_back(text.substr(start));
     return lines;
 }
+
+std::string LastNonBlankLine(const std::vector<std::string>& lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (const std::string_view text = TrimBlanks(*line); !text.empty())
+            return std::string(text);
+    return {};
+}

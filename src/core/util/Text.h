@@ -19,3 +19,6 @@ std::string AsciiLower(std::string_view text);
 
 // Splits text into lines at CR LF, LF or CR. A final line break opens no further line.
 std::vector<std::string> SplitLines(std::string_view text);
+
+// The last line that holds more than blanks, without the blanks at its ends; empty if none.
+std::string LastNonBlankLine(const std::vector<std::string>& lines);

@@ -19,7 +19,7 @@ std::array<QIcon, 4> TProgressRowsModel::StatePictures(const QStyle* style) {
 int TProgressRowsModel::Append(const QString& caption) {
     const int row = static_cast<int>(FRows.size());
     beginInsertRows({}, row, row);
-    FRows.push_back({caption, rsConverting});
+    FRows.push_back({caption, rsConverting, -1});
     endInsertRows();
     return row;
 }
@@ -29,6 +29,13 @@ void TProgressRowsModel::SetState(int row, TRowState state) {
         return;
     FRows[static_cast<std::size_t>(row)].State = state;
     emit dataChanged(index(row, clName), index(row, clState));
+}
+
+void TProgressRowsModel::SetPercent(int row, int percent) {
+    if (row < 0 || row >= rowCount() || FRows[static_cast<std::size_t>(row)].Percent == percent)
+        return;
+    FRows[static_cast<std::size_t>(row)].Percent = percent;
+    emit dataChanged(index(row, clState), index(row, clState));
 }
 
 void TProgressRowsModel::Clear() {
@@ -50,7 +57,7 @@ QVariant TProgressRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     const TRow& row = FRows[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
-        return index.column() == clName ? row.Caption : StateText(row.State);
+        return index.column() == clName ? row.Caption : RowStateText(row);
     if (role == Qt::DecorationRole && index.column() == clName)
         return FPictures[static_cast<std::size_t>(row.State)];
     if (role == Qt::TextAlignmentRole)
@@ -66,6 +73,12 @@ QVariant TProgressRowsModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::DisplayRole)
         return section == clName ? QStringLiteral("File Name") : QStringLiteral("State");
     return {};
+}
+
+QString TProgressRowsModel::RowStateText(const TRow& row) {
+    if (row.State != rsConverting || row.Percent < 0)
+        return StateText(row.State);
+    return StateText(row.State) + QStringLiteral(" %1%").arg(row.Percent);
 }
 
 QString TProgressRowsModel::StateText(TRowState state) {

@@ -20,6 +20,8 @@ public:
 
     int Append(const QString& caption);
     void SetState(int row, TRowState state);
+    // The latest percent of a converting row: its state reads "Converting 55%".
+    void SetPercent(int row, int percent);
     void Clear();
     TRowState State(int row) const { return FRows[static_cast<std::size_t>(row)].State; }
 
@@ -34,7 +36,9 @@ private:
     struct TRow {
         QString Caption;
         TRowState State;
+        int Percent = -1; // none printed yet
     };
+    static QString RowStateText(const TRow& row);
     std::vector<TRow> FRows;
     std::array<QIcon, 4> FPictures;
 };

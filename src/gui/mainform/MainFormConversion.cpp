@@ -35,8 +35,6 @@ constexpr const char* StopQuestion = "Stop converting?";
 constexpr const char* Question = "Question";
 } // namespace Texts
 
-constexpr std::uint64_t EmptyTaskbarMaximum = 2147483647;
-
 } // namespace
 
 // About 25 pictures a second are all a run needs to look live.
@@ -46,6 +44,7 @@ void TMainForm::CreateWorkers() {
     FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);
     TRunView& view = *this;
     FRun = std::make_unique<TConversionRun>(view, FDispatcher);
+    SetUpRunResults();
 }
 
 // With no entry chosen the count the machine suits is used.
@@ -56,8 +55,13 @@ int TMainForm::ParallelCount() const {
 
 // The run works with the choices as they are now; later edits reach the next run only.
 TPlanOptions TMainForm::RunChoices() const {
-    return {FCalibrePath,    ToStd(ui->OutEdit->text()),       ToStd(ui->FormatList->currentText()),
-            ParallelCount(), ui->CreateFolderBtn->isChecked(), ui->DontIfSameBtn->isChecked()};
+    return {FCalibrePath,
+            ToStd(ui->OutEdit->text()),
+            ToStd(ui->FormatList->currentText()),
+            ParallelCount(),
+            ui->CreateFolderBtn->isChecked(),
+            ui->DontIfSameBtn->isChecked(),
+            ui->SkipExistingBtn->isChecked()};
 }
 
 void TMainForm::StartBtnClick() {
@@ -104,6 +108,7 @@ bool TMainForm::PrepareOutputFolder() {
 
 void TMainForm::ResetRunView() {
     FProgressRows->Clear();
+    ClearRunResults();
     ui->ProgressBar->setValue(0);
     if (FLogForm) {
         FLogForm->ClearLog(lkCommand);
@@ -140,7 +145,7 @@ void TMainForm::EndGeneration() {
 void TMainForm::RunOpened(int total) {
     ui->ProgressBar->setRange(0, total);
     ui->ProgressLabel->setText(ToQt(ProgressLabelText(0, total)));
-    SetTaskbarState(this, tbsNormal);
+    SetTaskbarValue(this, 0, static_cast<std::uint64_t>(total));
     setWindowTitle(ToQt(StartCaption(FTitle)));
     SetPanelState(TPanelState::psConverting);
     FConvertPaint->Start();
@@ -152,9 +157,11 @@ void TMainForm::UpdateProgress(int ended, int total) {
     ui->ProgressLabel->setText(ToQt(ProgressLabelText(ended, total)));
     SetTaskbarValue(this, static_cast<std::uint64_t>(ended), static_cast<std::uint64_t>(total));
     setWindowTitle(ToQt(ProgressCaption(ended, total, FTitle)));
+    ShowTimeLeft();
 }
 
 void TMainForm::PosTimerTimer() {
+    ShowTimeLeft();
     FRun->CheckEnd();
 }
 
@@ -165,13 +172,26 @@ void TMainForm::StopBtnClick() {
         FRun->Stop(); // nothing when the run ended while the question was open
 }
 
+// Runs again, with the choices of the run that closed, the books of it that did not convert.
+void TMainForm::RetryBtnClick() {
+    if (FRun->IsOpen() || FRun->RetryCommands().empty())
+        return;
+    ResetRunView();
+    FRun->BeginRetry();
+    ReportingErrors([&] { FRun->Launch(); });
+    if (!FRun->Open())
+        Dialogs().ShowMessageBox(
+            {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
+}
+
 // An intake that runs over the conversion keeps its panel and the disabled controls until its
 // own end, which then returns the window to normal.
 void TMainForm::RunClosed() {
     FConvertPaint->Stop();
     SetPanelState(FIntake.Running() ? TPanelState::psAddingFiles : TPanelState::psNormal);
-    SetTaskbarValue(this, 0, EmptyTaskbarMaximum);
+    SetTaskbarState(this, tbsNoProgress);
     setWindowTitle(ToQt(FTitle));
+    ShowRunResults();
 }
 
 // Rows come fast in a quick run: the list scrolls once per pass of the event loop.

@@ -17,6 +17,7 @@
 class QMenu;
 class QTimer;
 class TAboutForm;
+class TDesktopNotice;
 class TFileInfoForm;
 class TLineEditPath;
 class TLogForm;
@@ -115,6 +116,7 @@ private slots:
     void OutBrowseBtnClick();
     void StartBtnClick();
     void StopBtnClick();
+    void RetryBtnClick();
     void PosTimerTimer();
     void InfoBtnClick();
     void ReaderBtnClick();
@@ -168,6 +170,17 @@ private:
     void UpdateProgress(int ended, int total) override;
     void RunClosed() override;
 
+    void SetUpRunResults();
+    void SetProgressRowPercent(int row, int percent) override;
+    void ConversionFailed(const std::string& source, const std::string& lastLine) override;
+    void ShowTimeLeft();
+    // The counts, the retry and the desktop notice of the run that has just closed.
+    void ShowRunResults();
+    // A new run begins: the marks and counts of the last one go.
+    void ClearRunResults();
+    void SourceListChanged();
+    void RaiseWindow();
+
     void SetUpUpdateChecker();
     void UpdateThreadExecute();
     void UpdateCheckerDoneStream(const std::string& body);
@@ -193,6 +206,7 @@ private:
     TProgressRowsModel* FProgressRows = nullptr;
     bool FScrollPending = false;
     TPaintThrottle* FConvertPaint = nullptr;
+    TDesktopNotice* FNotice = nullptr;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;

@@ -13,7 +13,8 @@ enum TColumn { clName, clSize, clFormat, clCount };
 } // namespace
 
 void TSourceListModel::Append(const std::string& path, const QString& sizeText) {
-    FRows.push_back({path, ToQt(FileNameOf(path)), sizeText, ToQt(FormatColumnText(path)), true});
+    FRows.push_back(
+        {path, ToQt(FileNameOf(path)), sizeText, ToQt(FormatColumnText(path)), true, false, {}});
 }
 
 void TSourceListModel::Publish() {
@@ -69,10 +70,16 @@ QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
         return {};
     const TRow& row = FRows[static_cast<std::size_t>(index.row())];
     switch (role) {
+    case Qt::DecorationRole:
+        if (index.column() == clName && row.Failed)
+            return FFailedPicture;
+        return {};
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (index.column() == clName && role == Qt::ToolTipRole)
+            return row.Failed ? row.FailureTip : ToQt(row.Path);
         if (index.column() == clName)
-            return role == Qt::ToolTipRole ? ToQt(row.Path) : row.Name;
+            return row.Name;
         return index.column() == clSize ? row.Size : row.Format;
     case Qt::CheckStateRole:
         if (index.column() == clName)
@@ -118,4 +125,27 @@ std::vector<std::string> TSourceListModel::Paths() const {
     for (const TRow& row : FRows)
         paths.push_back(row.Path);
     return paths;
+}
+
+void TSourceListModel::SetFailed(const std::string& path, const QString& tip) {
+    for (std::size_t row = 0; row < FRows.size(); ++row)
+        if (FRows[row].Path == path) {
+            FRows[row].Failed = true;
+            FRows[row].FailureTip = tip;
+            NameChanged(static_cast<int>(row));
+        }
+}
+
+void TSourceListModel::ClearFailed() {
+    for (std::size_t row = 0; row < FRows.size(); ++row)
+        if (FRows[row].Failed) {
+            FRows[row].Failed = false;
+            FRows[row].FailureTip.clear();
+            NameChanged(static_cast<int>(row));
+        }
+}
+
+void TSourceListModel::NameChanged(int row) {
+    if (row < FPublished)
+        emit dataChanged(index(row, clName), index(row, clName));
 }

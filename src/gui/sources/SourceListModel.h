@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QString>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ public:
     // Every row's path, in list order.
     std::vector<std::string> Paths() const;
     void SetChecked(int row, bool checked);
+    // Marks the rows of path as failed in the last run: they show picture and, as their tip,
+    // the converter's last line.
+    void SetFailed(const std::string& path, const QString& tip);
+    void ClearFailed();
+    void SetFailedPicture(const QIcon& picture) { FFailedPicture = picture; }
+    bool IsFailed(int row) const { return FRows[static_cast<std::size_t>(row)].Failed; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,7 +51,11 @@ private:
         QString Size;
         QString Format;
         bool Checked = true;
+        bool Failed = false;
+        QString FailureTip;
     };
+    void NameChanged(int row);
+    QIcon FFailedPicture;
     std::vector<TRow> FRows;
     // The rows the view knows of: the first FPublished of FRows.
     int FPublished = 0;

@@ -106,6 +106,37 @@ TEST_F(PlannerTest, SameFormatSkipIgnoresCaseAndNamesTheFile) {
     EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/b.txtz"});
 }
 
+TEST_F(PlannerTest, SkipExistingLeavesBooksWhoseOutputIsThereAndNamesBoth) {
+    const std::string done = Book("lib/done.epub");
+    const std::string fresh = Book("lib/fresh.epub");
+    const std::string twin = Book("other/fresh.epub");
+    Dir.WriteFile("out/done.mobi", "earlier");
+    auto options = Options("MOBI");
+    options.SkipExisting = true;
+    TPlanned p = Plan(options, {{done}, {fresh}, {twin}});
+    EXPECT_EQ(p.Log, std::vector<std::string>{"Skipping " + done + " because " + Out +
+                                              "/done.mobi exists."});
+    // Two outputs of this run still get apart as without the option.
+    EXPECT_EQ(Outputs(p), (std::vector<std::string>{Out + "/fresh.mobi", Out + "/fresh (2).mobi"}));
+
+    options.SkipExisting = false;
+    p = Plan(options, {{done}});
+    EXPECT_TRUE(p.Log.empty());
+    EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/done.mobi"});
+}
+
+TEST_F(PlannerTest, DealtCommandsTakeTheirTurnAfterMadeOnes) {
+    const std::string a = Book("a.epub");
+    TConversionPlanner planner(Options("MOBI", 2), {a});
+    planner.AddRow(a, true);
+    planner.Deal({"/calibre/ebook-convert", {"/x/b.epub", "/y/b.mobi"}, "b.epub"});
+    planner.Deal({"/calibre/ebook-convert", {"/x/c.epub", "/y/c.mobi"}, "c.epub"});
+    ASSERT_EQ(planner.CommandCount(), 3);
+    EXPECT_EQ(Sources(planner.Workers()[0]), (std::vector<std::string>{a, "/x/c.epub"}));
+    EXPECT_EQ(planner.Workers()[1].at(0).Arguments,
+              (std::vector<std::string>{"/x/b.epub", "/y/b.mobi"}));
+}
+
 TEST_F(PlannerTest, ParentFolderOption) {
     auto options = Options("MOBI");
     options.CreateParentFolder = true;

@@ -94,3 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
                       LinesCase{"BlanksKept", " a \t\n", {" a \t"}}),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+TEST(LastNonBlankLine, SkipsTrailingBlankLinesAndTrims) {
+    EXPECT_EQ(LastNonBlankLine({"Converting", "  ValueError: bad zip  ", "", " \t"}),
+              "ValueError: bad zip");
+    EXPECT_EQ(LastNonBlankLine({"", "  "}), "");
+    EXPECT_EQ(LastNonBlankLine({}), "");
+}

@@ -167,6 +167,7 @@ private slots:
         const TLines run{"Converting 3 files.",
                          "Using " + std::to_string(used) + " threads.",
                          "",
+                         "Converted 3 of 3 books.",
                          "Finished converting.",
                          "==END==",
                          ""};
@@ -275,6 +276,7 @@ private slots:
         const std::string count = std::to_string(converted.size());
         QCOMPARE(F->ProgramLog(before),
                  Concat(notes, {"Converting " + count + " files.", "Using 2 threads.", "",
+                                "Converted " + count + " of " + count + " books.",
                                 "Finished converting.", "==END==", ""}));
         QCOMPARE(Contents(path), std::string("book"));
     }

@@ -84,8 +84,9 @@ private slots:
         // No tick passes between the last end and the close: the first one closes the run.
         const qsizetype last = events.indexOf("[100%] " + Title + " | 3/3");
         QCOMPARE(events.mid(last + 1, 2), (QStringList{Title + " | 3/3", "tick"}));
-        QCOMPARE(F->ProgramLog(before), (TLines{"Converting 3 files.", "Using 1 threads.", "",
-                                                "Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 3 files.", "Using 1 threads.", "", "Converted 3 of 3 books.",
+                         "Finished converting.", "==END==", ""}));
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Done", "b.epub|Done", "c.epub|Done"}));
         QVERIFY(!F->ConvertPanelShown());
         QVERIFY(!F->PosTimer().isActive());
@@ -118,8 +119,9 @@ private slots:
                          "error: cannot parse " + bad, ""}));
         // A run whose last conversion failed ends like any other.
         QCOMPARE(F->Label(), QString("2/2"));
-        QCOMPARE(F->ProgramLog(before), (TLines{"Converting 2 files.", "Using 1 threads.", "",
-                                                "Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 2 files.", "Using 1 threads.", "", "Converted 1 of 2 books.",
+                         "Failed: 1.", "Finished converting.", "==END==", ""}));
         QCOMPARE(F->Caption(), Title);
     }
 
@@ -151,7 +153,8 @@ private slots:
         F->Converter().ReleaseAll();
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Done", "b.epub|Done"}));
-        QCOMPARE(F->ProgramLog(before), (TLines{"Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converted 2 of 2 books.", "Finished converting.", "==END==", ""}));
     }
 
     void stopAnsweredYesEndsEveryProcessOfTheRun() {
@@ -172,7 +175,8 @@ private slots:
         QVERIFY(!F->ConvertPanelShown());
         QVERIFY(!F->PosTimer().isActive());
         QCOMPARE(F->Caption(), Title);
-        QCOMPARE(F->ProgramLog(before), (TLines{"Stopped by user.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converted 0 of 3 books.", "Stopped by user.", "==END==", ""}));
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Stopped", "b.epub|Stopped"}));
         // Both converters and what each of them started are gone.
         QTRY_VERIFY_WITH_TIMEOUT(NoneAlive(processes), ChildTimeout);
@@ -183,7 +187,8 @@ private slots:
         QTest::qWait(F->PosTimer().interval() + 100);
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Stopped", "b.epub|Stopped"}));
         QCOMPARE(F->Converter().Invocations().size(), std::size_t(2));
-        QCOMPARE(F->ProgramLog(before), (TLines{"Stopped by user.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converted 0 of 3 books.", "Stopped by user.", "==END==", ""}));
         QCOMPARE(F->Label(), QString("0/3"));
         QCOMPARE(F->Main().Worker(0).FilesDone() + F->Main().Worker(1).FilesDone(), 0);
         QVERIFY(F->Log(lkError).empty());
@@ -206,7 +211,8 @@ private slots:
         F->ClickStop(mbYes);
 
         QVERIFY(endedWhileAsking);
-        QCOMPARE(F->ProgramLog(before), (TLines{"Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converted 1 of 1 books.", "Finished converting.", "==END==", ""}));
         QCOMPARE(F->ProgressRows(), TLines{"a.epub|Done"});
         QCOMPARE(F->Caption(), Title);
     }
@@ -277,8 +283,9 @@ private slots:
         QCOMPARE(F->ProgressRows(), TLines{"new.epub|Done"});
         QCOMPARE(F->Label(), QString("1/1"));
         QCOMPARE(F->Main().Worker(0).FilesDone(), 1);
-        QCOMPARE(F->ProgramLog(before), (TLines{"Converting 1 files.", "Using 1 threads.", "",
-                                                "Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 1 files.", "Using 1 threads.", "", "Converted 1 of 1 books.",
+                         "Finished converting.", "==END==", ""}));
         QCOMPARE(F->Log(lkCommand),
                  (TLines{"Process 1 commands:", CommandLogLine(next, F->Out("new.mobi")), ""}));
         QCOMPARE(F->Converter().Invocations(),

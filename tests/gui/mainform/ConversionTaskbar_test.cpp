@@ -12,7 +12,7 @@ class ConversionTaskbarTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void runOfFourSendsEachEndThenAnEmptyBar() {
+    void runOfFourSendsEachEndThenHidesTheBar() {
         TLauncherEntryListener dock;
         QVERIFY(dock.IsListening());
         TGuiFixture F;
@@ -25,14 +25,19 @@ private slots:
         QCOMPARE(F.Main().FileCount(), 4);
         F.Control<QComboBox>("ProcessList")->setCurrentIndex(0);
         F.Control<QLineEdit>("OutEdit")->setText(QString::fromStdString(F.At("out")));
+        const QList<TProgressShown> run{{0.0, true},  {0.25, true}, {0.5, true},
+                                        {0.75, true}, {1.0, true},  {1.0, false}};
         F.Control<QToolButton>("StartBtn")->click();
         QTRY_VERIFY_WITH_TIMEOUT(F.Main().PanelState() == TPanelState::psNormal, 20000);
-
         QVERIFY(dock.WaitForUpdates(6));
-        QCOMPARE(
-            dock.ProgressShown(),
-            (QList<TProgressShown>{
-                {0.0, true}, {0.25, true}, {0.5, true}, {0.75, true}, {1.0, true}, {0.0, true}}));
+        QCOMPARE(dock.ProgressShown(), run);
+
+        // The next run starts from an empty bar, not from the full one of the last.
+        dock.Clear();
+        F.Control<QToolButton>("StartBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(F.Main().PanelState() == TPanelState::psNormal, 20000);
+        QVERIFY(dock.WaitForUpdates(6));
+        QCOMPARE(dock.ProgressShown(), run);
     }
 };
 

@@ -62,6 +62,8 @@ private slots:
         row("InfoBtn", "QToolButton", "File Info", "See information about selected ebook");
         row("LogBtn", "QToolButton", "Logs", "See program log, Calibre output etc");
         row("StartBtn", "QToolButton", "Start Convertion", "Start converting ebooks");
+        row("RetryBtn", "QToolButton", "Retry Failed",
+            "Convert again the books that did not convert");
         row("HelpBtn", "QToolButton", "Help", "Some help about this software");
         row("FileCountLabel", "QLabel", "0 files", "");
         row("FileList", "QTreeView", "", "File list. You can drag and drop files and folder");
@@ -81,6 +83,8 @@ private slots:
             "Create one level of folder in the output folder");
         row("DontIfSameBtn", "QCheckBox", "Don't convert if source is the same format",
             "Do not convert ebooks to the same format");
+        row("SkipExistingBtn", "QCheckBox", "Skip existing outputs",
+            "Do not convert a book whose output file exists already");
         row("ConvertPnl", "QFrame", "", "");
         row("sPanel1", "QFrame", "", "");
         row("OpenOutBtn2", "QToolButton", "Output Folder", "");
@@ -286,6 +290,9 @@ private slots:
         QVERIFY(outEdit->text().isEmpty());
         QVERIFY(!F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
         QVERIFY(!F->Control<QCheckBox>("DontIfSameBtn")->isChecked());
+        QVERIFY(!F->Control<QCheckBox>("SkipExistingBtn")->isChecked());
+        // Nothing to retry before a run.
+        QVERIFY(!F->Control("RetryBtn")->isVisible());
         // The output field stretches; Open sits at the bar's right edge (within the bar's margin
         // and the style's drawing margin of a push button).
         const int openRight = InWindow(F->Control("OpenOutBtn")).right();

@@ -122,6 +122,7 @@ private slots:
         Combo("ProcessList")->setCurrentIndex(5);
         F->Control<QCheckBox>("CreateFolderBtn")->setChecked(true);
         F->Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
+        F->Control<QCheckBox>("SkipExistingBtn")->setChecked(true);
         const QString out = QDir::homePath() + "/converted books";
         F->Control<QLineEdit>("OutEdit")->setText(out);
         Restart();
@@ -133,6 +134,7 @@ private slots:
         QCOMPARE(Combo("ProcessList")->currentIndex(), 5);
         QVERIFY(F->Control<QCheckBox>("CreateFolderBtn")->isChecked());
         QVERIFY(!F->Control<QCheckBox>("DontIfSameBtn")->isChecked());
+        QVERIFY(F->Control<QCheckBox>("SkipExistingBtn")->isChecked());
         QCOMPARE(F->Control<QLineEdit>("OutEdit")->text(), out);
         QVERIFY(QDir(out).exists());
     }

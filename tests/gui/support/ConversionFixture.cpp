@@ -222,6 +222,10 @@ void TConversionFixture::SetSkipSameFormat(bool on) {
     Control<QCheckBox>("DontIfSameBtn")->setChecked(on);
 }
 
+void TConversionFixture::SetSkipExisting(bool on) {
+    Control<QCheckBox>("SkipExistingBtn")->setChecked(on);
+}
+
 void TConversionFixture::SetOutputFolder(const std::string& folder) {
     Control<QLineEdit>("OutEdit")->setText(ToQString(folder));
 }
@@ -233,6 +237,18 @@ void TConversionFixture::ClickStart() {
 void TConversionFixture::ClickStop(TMsgButton answer) {
     Dialogs().QueueAnswer(answer);
     Control<QToolButton>("StopBtn")->click();
+}
+
+void TConversionFixture::ClickRetry() {
+    Control<QToolButton>("RetryBtn")->click();
+}
+
+bool TConversionFixture::RetryShown() {
+    return Control<QToolButton>("RetryBtn")->isVisible();
+}
+
+QString TConversionFixture::StatusText() {
+    return Control<QLabel>("sStatusBar1Panel1")->text();
 }
 
 std::vector<std::string> TConversionFixture::ProgramLog(std::size_t from) {

@@ -81,11 +81,16 @@ public:
     void SetParallel(int count);
     void SetParentFolder(bool on);
     void SetSkipSameFormat(bool on);
+    void SetSkipExisting(bool on);
     void SetOutputFolder(const std::string& folder);
 
     void ClickStart();
     // Presses Stop and answers the question with answer.
     void ClickStop(TMsgButton answer);
+    void ClickRetry();
+    bool RetryShown();
+    // The middle section of the status bar.
+    QString StatusText();
 
     // The program log without time stamps; lines from index from on.
     std::vector<std::string> ProgramLog(std::size_t from = 0);

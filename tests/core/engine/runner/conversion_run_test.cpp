@@ -23,6 +23,8 @@ public:
     int OpenedWith = -1;
     std::vector<std::pair<int, int>> Progress;
     int Closings = 0;
+    std::vector<std::pair<int, int>> Percents;
+    std::vector<std::pair<std::string, std::string>> Failures;
 
     int AddProgressRow(const std::string&) override {
         Rows.push_back(rsConverting);
@@ -30,6 +32,12 @@ public:
     }
     void SetProgressRowState(int row, TRowState state) override {
         Rows.at(static_cast<std::size_t>(row)) = state;
+    }
+    void SetProgressRowPercent(int row, int percent) override {
+        Percents.emplace_back(row, percent);
+    }
+    void ConversionFailed(const std::string& source, const std::string& lastLine) override {
+        Failures.emplace_back(source, lastLine);
     }
     void AddToLog(int ID, const std::string& MSG) override {
         (ID == lkCommand ? CommandLog : ProgramLog).push_back(MSG);
@@ -193,4 +201,60 @@ TEST_F(ConversionRunTest, NoCommandOpensNoRun) {
     EXPECT_FALSE(Run.Open());
     EXPECT_FALSE(Run.IsOpen());
     EXPECT_EQ(View.OpenedWith, -1);
+}
+
+std::vector<std::string> SourcesOf(const std::vector<TConverterCommand>& commands) {
+    std::vector<std::string> sources;
+    for (const TConverterCommand& command : commands)
+        sources.push_back(command.Arguments.at(0));
+    return sources;
+}
+
+TEST_F(ConversionRunTest, TheEndCountsWhatConvertedAndKeepsWhatDidNotForARetry) {
+    const std::string converter =
+        Converter("case \"$1\" in *fail*) echo 'Traceback'; echo ' ValueError: bad '; echo;"
+                  " exit 1;; esac\necho '12% Converting'\necho '55% Writing'\n: > \"$2\"\n");
+    const std::vector<std::string> books = Books({"a.epub", "fail1.epub", "c.epub", "fail2.epub"});
+    ASSERT_TRUE(StartRun(Choices(converter, 3), books));
+    EXPECT_TRUE(Run.RetryCommands().empty()); // nothing to retry while the run is open
+    ASSERT_TRUE(RunUntilClosed());
+
+    EXPECT_EQ(Run.Counts().Converted, 2);
+    EXPECT_EQ(Run.Counts().Total, 4);
+    EXPECT_EQ(Run.Counts().Failed, 2);
+    const auto closing = std::ranges::find(View.ProgramLog, "Converted 2 of 4 books.");
+    ASSERT_NE(closing, View.ProgramLog.end());
+    EXPECT_EQ(std::vector<std::string>(closing, closing + 3),
+              (std::vector<std::string>{"Converted 2 of 4 books.", "Failed: 2.",
+                                        "Finished converting."}));
+    std::ranges::sort(View.Failures);
+    EXPECT_EQ(View.Failures, (std::vector<std::pair<std::string, std::string>>{
+                                 {books[1], "ValueError: bad"}, {books[3], "ValueError: bad"}}));
+    // Both converting rows saw their converter's last percent.
+    EXPECT_EQ(std::ranges::count(View.Percents, 55, &std::pair<int, int>::second), 2);
+    // In the order the run made them, though three workers shared them.
+    EXPECT_EQ(SourcesOf(Run.RetryCommands()), (std::vector<std::string>{books[1], books[3]}));
+
+    Run.BeginRetry();
+    Run.Launch();
+    ASSERT_TRUE(Run.Open());
+    EXPECT_EQ(Run.CommandsMade(), 2);
+    EXPECT_EQ(Run.Choices().Parallel, 3);
+    View.Closings = 0;
+    ASSERT_TRUE(RunUntilClosed());
+    EXPECT_EQ(Run.Counts().Failed, 2);
+    EXPECT_EQ(SourcesOf(Run.RetryCommands()), (std::vector<std::string>{books[1], books[3]}));
+    Run.ForgetRetry();
+    EXPECT_TRUE(Run.RetryCommands().empty());
+}
+
+TEST_F(ConversionRunTest, AfterStopTheStoppedAndTheUnstartedAreLeftToRetry) {
+    const std::vector<std::string> books = Books({"a.epub", "hang.epub", "c.epub"});
+    ASSERT_TRUE(StartRun(Choices(StandardConverter(), 1), books));
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return View.Rows.size() == 2; }, 10s));
+    Run.Stop();
+    EXPECT_TRUE(View.Logged("Converted 1 of 3 books."));
+    EXPECT_FALSE(View.Logged("Failed: 0."));
+    EXPECT_TRUE(View.Failures.empty());
+    EXPECT_EQ(SourcesOf(Run.RetryCommands()), (std::vector<std::string>{books[1], books[2]}));
 }

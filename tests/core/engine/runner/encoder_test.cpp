@@ -4,7 +4,9 @@
 #include "RunnerFixture.h"
 #include "TempDir.h"
 #include "core/engine/TEncoder.h"
+#include "core/util/Text.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,9 @@ public:
     std::vector<std::string> ErrorLog;
     int Updates = 0;
     std::string Output;
+    std::vector<int> Percents;
+    // "converted|source" or "failed|source|last line", as the ends were reported.
+    std::vector<std::string> Finished;
 
     int AddProgressRow(const std::string& caption) override {
         Rows.push_back({caption, rsConverting});
@@ -35,6 +40,13 @@ public:
     }
     void SetProgressRowState(int row, TRowState state) override {
         Rows.at(static_cast<std::size_t>(row)).State = state;
+    }
+    void SetProgressRowPercent(int, int percent) override { Percents.push_back(percent); }
+    void CommandFinished(const TConverterCommand& command, bool converted,
+                         const std::vector<std::string>& output) override {
+        Finished.push_back(converted ? "converted|" + command.Arguments.at(0)
+                                     : "failed|" + command.Arguments.at(0) + "|" +
+                                           LastNonBlankLine(output));
     }
     std::string OutputFolder() const override { return Output; }
     void AddToLog(int ID, const std::string& MSG) override {
@@ -279,4 +291,21 @@ TEST_F(EncoderTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesOn) {
     EXPECT_EQ(Host.Rows[2].State, rsDone);
     EXPECT_EQ(Host.Updates, 3);
     EXPECT_EQ(Host.ErrorLog.at(1), "Problematic file is b.epub");
+}
+
+TEST_F(EncoderTest, ReportsEachPercentAndEachEndWithItsCommand) {
+    const std::string converter = Converter("echo '12% Converting input'\necho '55% Writing'\n"
+                                            "case \"$1\" in *fail*) echo 'error: bad'; exit 1;; "
+                                            "esac\n");
+    Add(converter, "a.epub");
+    Add(converter, "fail.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+
+    // A line may be reported again as it grows; each percent comes in the order printed.
+    std::vector<int> percents = Host.Percents;
+    percents.erase(std::unique(percents.begin(), percents.end()), percents.end());
+    EXPECT_EQ(percents, (std::vector<int>{12, 55, 12, 55}));
+    EXPECT_EQ(Host.Finished, (std::vector<std::string>{"converted|/books/a.epub",
+                                                       "failed|/books/fail.epub|error: bad"}));
 }

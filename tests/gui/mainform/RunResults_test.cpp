@@ -1,0 +1,241 @@
+// What a run tells the user: the percent of each conversion, the time left, the counts at the
+// end, the books that failed, skipping outputs that exist, and Retry Failed. Scripts stand in
+// for the converter.
+#include "ConversionFixture.h"
+#include "GuiTestMain.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QTreeView>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+using TArguments = std::vector<std::vector<std::string>>;
+
+constexpr int ChildTimeout = TConversionFixture::ChildTimeout;
+
+QByteArray ReadAll(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class RunResultsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TConversionFixture> F;
+
+    // A converter that waits until the test opens the gate of its source's file name.
+    std::string GatedConverter(const std::string& beforeWait = "") const {
+        return beforeWait + "while [ ! -e '" + Gates() +
+               "'/\"$(basename \"$1\")\" ]; do sleep 0.02; done\n" + TFakeConverter::WriteOutput();
+    }
+    std::string Gates() const { return F->At("gates"); }
+    void Open(const std::string& name) { F->Make("gates/" + name); }
+    QAbstractItemModel* Sources() { return F->Control<QTreeView>("FileList")->model(); }
+    QString SourceTip(int row) { return Sources()->index(row, 0).data(Qt::ToolTipRole).toString(); }
+    bool SourceMarked(int row) {
+        return !Sources()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull();
+    }
+
+private slots:
+    void init() {
+        F = std::make_unique<TConversionFixture>();
+        QDir().mkpath(QString::fromStdString(Gates()));
+    }
+    void cleanup() { F.reset(); }
+
+    void eachRowShowsTheLatestPercentItsConverterPrinted() {
+        F->Converter().Install(GatedConverter(
+            "case \"$1\" in *talks*) echo '1% Converting input to HTML...';"
+            " echo '34% Running transforms'; printf '55%% Creating MOBI Output\\r\\n';;"
+            " esac\n"));
+        F->Drop({F->Make("lib/talks.epub"), F->Make("lib/quiet.epub")});
+        F->SetFormat("MOBI");
+        F->SetParallel(2);
+        F->ClickStart();
+        QTRY_COMPARE_WITH_TIMEOUT(F->ProgressRows(),
+                                  (TLines{"talks.epub|Converting 55%", "quiet.epub|Converting"}),
+                                  ChildTimeout);
+        Open("talks.epub");
+        Open("quiet.epub");
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(F->ProgressRows(), (TLines{"talks.epub|Done", "quiet.epub|Done"}));
+    }
+
+    void theTimeLeftShowsOnceTwoConversionsHaveEnded() {
+        F->Converter().Install(GatedConverter());
+        F->Drop({F->Make("lib/a.epub"), F->Make("lib/b.epub"), F->Make("lib/c.epub")});
+        F->SetFormat("MOBI");
+        F->SetParallel(1);
+        F->ClickStart();
+        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(1), ChildTimeout);
+        QCOMPARE(F->StatusText(), QString());
+        Open("a.epub");
+        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(2), ChildTimeout);
+        QTest::qWait(F->PosTimer().interval() + 100); // a tick passes: still nothing to tell
+        QCOMPARE(F->StatusText(), QString());
+        Open("b.epub");
+        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(3), ChildTimeout);
+        QCOMPARE(F->StatusText(), QString("Less than a minute left"));
+        Open("c.epub");
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(F->StatusText(), QString("Converted 3 of 3 books."));
+    }
+
+    void theEndCountsTheBooksAndMarksTheFailedOnes() {
+        F->Converter().Install(
+            "case \"$1\" in *bad*) echo \"Converting $1\";"
+            " echo \"ValueError: cannot parse $1\"; echo '   '; exit 1;; esac\n" +
+            TFakeConverter::WriteOutput());
+        const std::string good = F->Make("lib/good.epub");
+        const std::string bad1 = F->Make("lib/bad1.epub");
+        const std::string bad2 = F->Make("lib/bad2.epub");
+        F->Drop({good, bad1, bad2});
+        F->SetFormat("MOBI");
+        F->SetParallel(2);
+        const std::size_t before = F->ProgramLog().size();
+        F->ClickStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 3 files.", "Using 2 threads.", "", "Converted 1 of 3 books.",
+                         "Failed: 2.", "Finished converting.", "==END==", ""}));
+        QCOMPARE(F->StatusText(), QString("Converted 1 of 3 books. Failed: 2."));
+        QVERIFY(!SourceMarked(0));
+        QCOMPARE(SourceTip(0), QString::fromStdString(good));
+        QVERIFY(SourceMarked(1));
+        QCOMPARE(SourceTip(1), QString::fromStdString("ValueError: cannot parse " + bad1));
+        QVERIFY(SourceMarked(2));
+        QCOMPARE(SourceTip(2), QString::fromStdString("ValueError: cannot parse " + bad2));
+        QVERIFY(F->RetryShown());
+
+        // The counts and the retry belong to the list as it was.
+        F->Drop({F->Make("lib/new.epub")});
+        QCOMPARE(F->StatusText(), QString());
+        QVERIFY(!F->RetryShown());
+    }
+
+    void aRunWithoutFailuresOffersNoRetry() {
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        F->Drop({F->Make("lib/a.epub"), F->Make("lib/b.epub")});
+        F->SetFormat("MOBI");
+        F->ClickStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(F->StatusText(), QString("Converted 2 of 2 books."));
+        QVERIFY(!F->RetryShown());
+        QVERIFY(!SourceMarked(0) && !SourceMarked(1));
+    }
+
+    void skipExistingOutputs_data() {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void skipExistingOutputs() {
+        QFETCH(bool, skip);
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        const std::string kept = F->Make("lib/kept.epub");
+        const std::string twin = F->Make("lib/Other/kept.epub");
+        const std::string fresh = F->Make("lib/fresh.epub");
+        const std::string earlier = F->Make("out/kept.mobi", "earlier bytes");
+        F->Drop({kept, twin, fresh});
+        F->SetFormat("MOBI");
+        F->SetParallel(1);
+        F->SetSkipExisting(skip);
+        const std::size_t before = F->ProgramLog().size();
+        F->ClickStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+
+        if (skip) {
+            // Both want the existing file; the twin gets no " (2)", as there is nothing to tell
+            // apart from.
+            const std::string line = " because " + earlier + " exists.";
+            QCOMPARE(F->ProgramLog(before).at(0), "Skipping " + kept + line);
+            QCOMPARE(F->ProgramLog(before).at(1), "Skipping " + twin + line);
+            QCOMPARE(ReadAll(earlier), QByteArray("earlier bytes"));
+            QCOMPARE(F->Converter().Invocations(), (TArguments{{fresh, F->Out("fresh.mobi")}}));
+        } else {
+            QCOMPARE(ReadAll(earlier), QByteArray::fromStdString(kept));
+            QCOMPARE(ReadAll(F->Out("kept (2).mobi")), QByteArray::fromStdString(twin));
+            QCOMPARE(F->Converter().Invocations().size(), std::size_t(3));
+        }
+    }
+
+    void retryRunsTheFailedBooksAgainWithTheChoicesOfTheirRun() {
+        F->Converter().Install("case \"$1\" in *bad*) echo 'error'; exit 1;; esac\n" +
+                               TFakeConverter::WriteOutput());
+        const std::string a = F->Make("lib/Sci-Fi/a.epub");
+        const std::string bad = F->Make("lib/Sci-Fi/bad.epub");
+        const std::string c = F->Make("lib/Sci-Fi/c.epub");
+        F->Drop({a, bad, c});
+        F->SetFormat("MOBI");
+        F->SetParallel(2);
+        F->SetParentFolder(true);
+        F->ClickStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QVERIFY(F->RetryShown());
+        const TArguments first = F->Converter().Invocations();
+
+        // Choices changed since then reach only the next Start.
+        F->SetFormat("PDF");
+        F->SetParallel(1);
+        F->SetParentFolder(false);
+        F->SetOutputFolder(F->At("elsewhere"));
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        const std::size_t before = F->ProgramLog().size();
+        F->ClickRetry();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+
+        TArguments expected = first;
+        expected.push_back({bad, F->Out("Sci-Fi/bad.mobi")});
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(F->Converter().Invocations(), expected);
+        QCOMPARE(F->ProgressRows(), TLines{"Sci-Fi/bad.epub|Done"});
+        QCOMPARE(ReadAll(F->Out("Sci-Fi/bad.mobi")), QByteArray::fromStdString(bad));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 1 files.", "Using 2 threads.", "", "Converted 1 of 1 books.",
+                         "Finished converting.", "==END==", ""}));
+        QVERIFY(!F->RetryShown());
+        QVERIFY(!SourceMarked(1));
+    }
+
+    void retryAfterStopRunsTheBooksThatDidNotConvert() {
+        F->Converter().Install(GatedConverter());
+        const std::string a = F->Make("lib/a.epub");
+        const std::string b = F->Make("lib/b.epub");
+        const std::string c = F->Make("lib/c.epub");
+        F->Drop({a, b, c});
+        F->SetFormat("MOBI");
+        F->SetParallel(1);
+        F->ClickStart();
+        Open("a.epub");
+        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(2), ChildTimeout);
+        F->ClickStop(mbYes);
+        QVERIFY(!F->Converting());
+        QCOMPARE(F->StatusText(), QString("Converted 1 of 3 books."));
+        QVERIFY(F->RetryShown());
+        QVERIFY(!SourceMarked(1)); // stopped, not failed
+
+        F->SetFormat("PDF");
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        F->ClickRetry();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(F->ProgressRows(), (TLines{"b.epub|Done", "c.epub|Done"}));
+        QCOMPARE(F->Converter().Invocations(), (TArguments{{a, F->Out("a.mobi")},
+                                                           {b, F->Out("b.mobi")},
+                                                           {b, F->Out("b.mobi")},
+                                                           {c, F->Out("c.mobi")}}));
+        QVERIFY(!F->RetryShown());
+    }
+};
+
+SHELFSHIFT_GUI_TEST_MAIN(RunResultsTest)
+#include "RunResults_test.moc"
