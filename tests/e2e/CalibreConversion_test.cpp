@@ -152,6 +152,59 @@ private slots:
                 errors.end());
         QVERIFY(!QFile::exists(FOut.filePath("broken/broken.mobi")));
     }
+
+    // A book that failed once converts when retried, with the choices of the run it failed in,
+    // and every row shows the percents Calibre prints as it goes.
+    void retryConvertsABookThatFailedOnce() {
+        const std::string tool = "Calibre/ebook-convert";
+        const QString failedOnce = FOut.filePath("failed-once");
+        F->Folder().RemoveFile(tool);
+        F->Folder().WriteFile(tool, ("#!/bin/sh\n"
+                                     "if [ ! -e '" +
+                                     failedOnce +
+                                     "' ]; then\n"
+                                     "  : > '" +
+                                     failedOnce +
+                                     "'\n"
+                                     "  echo 'Simulated failure before conversion'; exit 1\n"
+                                     "fi\n"
+                                     "exec '" +
+                                     CalibreBin() + "/ebook-convert' \"$@\"\n")
+                                        .toUtf8());
+        QFile::setPermissions(QString::fromStdString(F->Folder().FilePath(tool)),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        F->Dialogs().QueueAnswer(mbYes);
+        F->Control<QToolButton>("ClearBtn")->click();
+        const QString book = FBooks.front();
+        F->Drop({book.toStdString()});
+        const QString folder = FOut.filePath("retry");
+
+        Convert("AZW3", folder);
+        QCOMPARE(States(), QStringList{"Error"});
+        const auto* sources = F->Control<QTreeView>("FileList")->model();
+        QCOMPARE(sources->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QString("Simulated failure before conversion"));
+        auto* retry = F->Control<QToolButton>("RetryBtn");
+        QVERIFY(retry->isVisible());
+
+        auto* formats = F->Control<QComboBox>("FormatList");
+        formats->setCurrentIndex(formats->findText("TXT"));
+        QStringList states;
+        QObject watch;
+        const auto* rows = F->Control<QTreeView>("ProgressList")->model();
+        connect(rows, &QAbstractItemModel::dataChanged, &watch, [&](const QModelIndex& from) {
+            states << from.siblingAtColumn(1).data().toString();
+        });
+        retry->click();
+        QTRY_VERIFY_WITH_TIMEOUT(F->Main().PanelState() == TPanelState::psNormal, RunTimeout);
+
+        QCOMPARE(States(), QStringList{"Done"});
+        QVERIFY2(states.contains("Converting 34%"), qPrintable(states.join(", ")));
+        QVERIFY(!retry->isVisible());
+        const QString output = folder + "/" + QFileInfo(book).completeBaseName() + ".azw3";
+        QVERIFY2(QFile::exists(output), qPrintable(output));
+        QCOMPARE(MetaTitle(output), MetaTitle(book));
+    }
 };
 
 SHELFSHIFT_GUI_TEST_MAIN(CalibreConversionTest)
