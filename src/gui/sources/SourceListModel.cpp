@@ -77,7 +77,7 @@ QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         if (index.column() == clName && role == Qt::ToolTipRole)
-            return row.Failed ? row.FailureTip : ToQt(row.Path);
+            return row.Failed && !row.FailureTip.isEmpty() ? row.FailureTip : ToQt(row.Path);
         if (index.column() == clName)
             return row.Name;
         return index.column() == clSize ? row.Size : row.Format;

@@ -30,8 +30,8 @@ public:
     // Every row's path, in list order.
     std::vector<std::string> Paths() const;
     void SetChecked(int row, bool checked);
-    // Marks the rows of path as failed in the last run: they show picture and, as their tip,
-    // the converter's last line.
+    // Marks the rows of path as failed in the last run: they show the failed picture and, as
+    // their tip, the converter's last line (their path when it printed nothing).
     void SetFailed(const std::string& path, const QString& tip);
     void ClearFailed();
     void SetFailedPicture(const QIcon& picture) { FFailedPicture = picture; }

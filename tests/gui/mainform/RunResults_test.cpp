@@ -91,8 +91,8 @@ private slots:
 
     void theEndCountsTheBooksAndMarksTheFailedOnes() {
         F->Converter().Install(
-            "case \"$1\" in *bad*) echo \"Converting $1\";"
-            " echo \"ValueError: cannot parse $1\"; echo '   '; exit 1;; esac\n" +
+            "case \"$1\" in *bad1*) echo \"Converting $1\";"
+            " echo \"ValueError: cannot parse $1\"; echo '   '; exit 1;; *bad2*) exit 1;; esac\n" +
             TFakeConverter::WriteOutput());
         const std::string good = F->Make("lib/good.epub");
         const std::string bad1 = F->Make("lib/bad1.epub");
@@ -112,8 +112,9 @@ private slots:
         QCOMPARE(SourceTip(0), QString::fromStdString(good));
         QVERIFY(SourceMarked(1));
         QCOMPARE(SourceTip(1), QString::fromStdString("ValueError: cannot parse " + bad1));
+        // A converter that said nothing leaves the path as the tip.
         QVERIFY(SourceMarked(2));
-        QCOMPARE(SourceTip(2), QString::fromStdString("ValueError: cannot parse " + bad2));
+        QCOMPARE(SourceTip(2), QString::fromStdString(bad2));
         QVERIFY(F->RetryShown());
 
         // The counts and the retry belong to the list as it was.
