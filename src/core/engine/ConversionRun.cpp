@@ -88,6 +88,8 @@ bool TConversionRun::Open() {
 }
 
 void TConversionRun::CheckEnd() {
+    if (FWarm)
+        FWarm->CheckStart();
     if (FOpen && FEnded >= FMade)
         Close(Finished);
 }
@@ -140,4 +142,8 @@ void TConversionRun::UpdateProgress() {
     ++FEnded;
     if (FOpen)
         FView.UpdateProgress(FEnded, FMade);
+}
+
+TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {
+    return FWarm ? FWarm->Route(command) : command;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConverterCommand.h"
 #include "LogKind.h"
 
 #include <string>
@@ -20,6 +21,8 @@ public:
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
     virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                            const std::string& FileName) = 0;
+    // What a worker starts for command: the same conversion, perhaps by another way.
+    virtual TConverterCommand Routed(const TConverterCommand& command) = 0;
     // One more command of the run has ended.
     virtual void UpdateProgress() = 0;
 };

@@ -78,7 +78,7 @@ void TEncoder::EndQueue() {
 }
 
 void TEncoder::Launch(int index) {
-    const TConverterCommand& command = FCommands[static_cast<std::size_t>(index)];
+    const TConverterCommand command = FHost.Routed(FCommands[static_cast<std::size_t>(index)]);
     FProcess->SetApplicationName(command.Program);
     FProcess->SetArguments(command.Arguments);
     FEncoderStatus = esEncoding;

@@ -32,6 +32,7 @@ TSettings LoadSettingsFile(const std::string& fileName, const TSettingsDefaults&
     s.LastDir = ini.ReadString(Section, "lastdir", defaults.DocumentsFolder);
     s.CreateParentFolder = ini.ReadBool(Section, "folder", false);
     s.SkipSameFormat = ini.ReadBool(Section, "SameFormat", true);
+    s.Warm = ini.ReadBool(Section, "warm", true);
     return s;
 }
 
@@ -43,5 +44,6 @@ void SaveSettingsFile(const std::string& fileName, const TSettings& s) {
                                              {"folder", TIniFile::BoolText(s.CreateParentFolder)},
                                              {"device", TIniFile::IntegerText(s.Device)},
                                              {"brand", TIniFile::IntegerText(s.Brand)},
-                                             {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)}});
+                                             {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)},
+                                             {"warm", TIniFile::BoolText(s.Warm)}});
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The eight choices of the main window that survive a restart.
+// The choices of the main window that survive a restart, and the switches kept beside them.
 struct TSettings {
     std::string OutputFolder;
     int Brand = 0;
@@ -12,6 +12,8 @@ struct TSettings {
     std::string LastDir;
     bool CreateParentFolder = false;
     bool SkipSameFormat = true;
+    // Conversions through the warm converter when the program folder has it.
+    bool Warm = true;
 };
 
 struct TSettingsDefaults {

@@ -45,6 +45,7 @@ void TMainForm::LoadSettings() {
     FLastDir = settings.LastDir;
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
+    FWarm = settings.Warm;
     TryMakeOutputFolder(OutputFolder());
 }
 
@@ -67,7 +68,8 @@ void TMainForm::SaveSettings() {
                              ui->ProcessList->currentIndex(),
                              FLastDir,
                              ui->CreateFolderBtn->isChecked(),
-                             ui->DontIfSameBtn->isChecked()};
+                             ui->DontIfSameBtn->isChecked(),
+                             FWarm};
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);

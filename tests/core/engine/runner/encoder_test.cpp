@@ -48,6 +48,7 @@ public:
         ErrorLog.insert(ErrorLog.end(), MSGs.begin(), MSGs.end());
     }
     void UpdateProgress() override { ++Updates; }
+    TConverterCommand Routed(const TConverterCommand& command) override { return command; }
 };
 
 // The pids a script wrote, one per line, once it has written count of them.
