@@ -81,6 +81,7 @@ private:
                    const std::string& FileName) override;
     void UpdateProgress() override;
     TConverterCommand Routed(const TConverterCommand& command) override;
+    std::optional<TConverterCommand> TakeOverCommand(int ID) override;
 
     void LogCommands();
     void Close(const std::string& reason);

@@ -3,6 +3,7 @@
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -55,9 +56,10 @@ void TEncoder::Start() {
 
 // Launches the command at index; a command whose child cannot be started fails like a
 // conversion does, with the reason in the error log, and the queue goes on.
+// A worker whose own queue has run out takes over work still queued elsewhere.
 void TEncoder::RunFrom(int index) {
     FCommandIndex = index;
-    while (FCommandIndex < CommandCount()) {
+    while (FCommandIndex < CommandCount() || TakeOver()) {
         try {
             Launch(FCommandIndex);
             return;
@@ -70,6 +72,27 @@ void TEncoder::RunFrom(int index) {
         }
     }
     EndQueue();
+}
+
+bool TEncoder::TakeOver() {
+    std::optional<TConverterCommand> command = FHost.TakeOverCommand(FID);
+    if (!command)
+        return false;
+    FCommands.push_back(std::move(*command));
+    return true;
+}
+
+int TEncoder::QueuedCount() const {
+    if (FQueueEnded)
+        return 0;
+    // The command at the index runs, or is about to.
+    return std::max(0, CommandCount() - FCommandIndex - 1);
+}
+
+TConverterCommand TEncoder::GiveUpLastQueued() {
+    TConverterCommand command = std::move(FCommands.back());
+    FCommands.pop_back();
+    return command;
 }
 
 void TEncoder::EndQueue() {
