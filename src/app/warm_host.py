@@ -8,6 +8,7 @@
 # arguments, environment entries. The child says "started <pid>" and waits for "go", so that a
 # client that fell back to plain ebook-convert meanwhile never gets its book converted twice;
 # the host answers "exit <code>" or "signal <number>" when the child has ended.
+import ctypes
 import errno
 import os
 import select
@@ -18,6 +19,12 @@ import traceback
 
 MAGIC = b'shelfshift-warm-1'
 MAX_REQUEST = 1 << 20
+PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent(sig):
+    # The host ends with the program, and a conversion with the host, however they end.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, int(sig))
 
 
 # What conversions import on their way, heaviest first; loaded once here, every child shares it.
@@ -96,6 +103,7 @@ def run_child(conn, fds, pgid, cwd, args, env):
     signal.signal(signal.SIGTERM, signal.SIG_DFL)
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     signal.set_wakeup_fd(-1)
+    die_with_parent(signal.SIGKILL)
     try:
         os.setpgid(0, pgid)
         conn.sendall(b'started %d' % os.getpid())
@@ -200,7 +208,11 @@ class Host:
 
 def main(argv):
     path, program_pid = argv[0], int(argv[1])
+    die_with_parent(signal.SIGTERM)
+    if os.getppid() != program_pid:
+        return
     signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     host = Host(path, program_pid)
     preload()
     print('ready', flush=True)

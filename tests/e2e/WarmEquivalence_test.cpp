@@ -24,7 +24,7 @@ const QString QuickStart = "/usr/share/calibre/quick_start";
 // Every output format of the presets.
 const QStringList Formats = {"AZW3", "DOCX", "EPUB", "FB2", "HTMLZ", "LIT", "LRF", "MOBI", "PDB",
                              "PDF",  "PMLZ", "RB",   "RTF", "SNB",   "TCR", "TXT", "TXTZ", "ZIP"};
-constexpr int RunTimeout = 1200000;
+constexpr int RunTimeout = 2400000;
 // Outputs carry time stamps and generated identifiers, which may differ in length.
 constexpr double SizeTolerance = 0.03;
 

@@ -104,6 +104,7 @@ TEST(SettingsStore, FirstStartDefaults) {
     EXPECT_EQ(s.LastDir, "/home/me/Documents");
     EXPECT_FALSE(s.CreateParentFolder);
     EXPECT_TRUE(s.SkipSameFormat);
+    EXPECT_TRUE(s.Warm);
 }
 
 TEST(SettingsStore, ProcessDefaultFollowsTheProcessorsCappedAtSixteen) {
@@ -117,11 +118,11 @@ TEST(SettingsStore, ProcessDefaultFollowsTheProcessorsCappedAtSixteen) {
 TEST(SettingsStore, SavesEveryKeyInOrderAndReadsThemBack) {
     TTempDir dir;
     const std::string file = SettingsFileName(dir.Path().string());
-    const TSettings saved{"/out dir", 3, 2, 1, 5, "/last", true, false};
+    const TSettings saved{"/out dir", 3, 2, 1, 5, "/last", true, false, false};
     SaveSettingsFile(file, saved);
     EXPECT_EQ(ReadTextFile(file),
               "[settings]\r\nout=/out dir\r\nformat=1\r\nprocess=5\r\n"
-              "lastdir=/last\r\nfolder=1\r\ndevice=2\r\nbrand=3\r\nSameFormat=0\r\n");
+              "lastdir=/last\r\nfolder=1\r\ndevice=2\r\nbrand=3\r\nSameFormat=0\r\nwarm=0\r\n");
     const TSettings loaded = LoadSettingsFile(file, {"/docs", "T", 2});
     EXPECT_EQ(loaded.OutputFolder, saved.OutputFolder);
     EXPECT_EQ(loaded.Brand, 3);
@@ -131,6 +132,7 @@ TEST(SettingsStore, SavesEveryKeyInOrderAndReadsThemBack) {
     EXPECT_EQ(loaded.LastDir, "/last");
     EXPECT_TRUE(loaded.CreateParentFolder);
     EXPECT_FALSE(loaded.SkipSameFormat);
+    EXPECT_FALSE(loaded.Warm);
 }
 
 struct ValueFormCase {
