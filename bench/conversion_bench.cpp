@@ -4,6 +4,10 @@
 //   conversion_bench quick [N]    N commands of a converter that exits at once (default 1000)
 //   conversion_bench calibre [K]  the quick-start books K times over with the real Calibre
 //                                 (default 4), to MOBI
+//   conversion_bench mixed [K]    one large book first, then the quick-start books K times over
+//                                 (default 2), to MOBI
+// With the real Calibre the program converts through its warm converter (the build's app/
+// folder holds the client and the host script), as it does for a user.
 // QT_QPA_PLATFORM=offscreen without a display.
 #include "BenchDialogs.h"
 #include "core/branding/Branding.h"
@@ -35,12 +39,21 @@ struct TSetup {
     std::string Format;
 };
 
-// CPU time of this process itself (not its children), in seconds.
-double OwnCpuSeconds() {
+double CpuSeconds(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU time of this process itself (not its children), in seconds.
+double OwnCpuSeconds() {
+    return CpuSeconds(RUSAGE_SELF);
+}
+
+// CPU time of the children that have ended and been waited for: the converters xargs ran.
+double ChildrenCpuSeconds() {
+    return CpuSeconds(RUSAGE_CHILDREN);
 }
 
 constexpr int Rounds = 3;
@@ -109,10 +122,31 @@ TSetup QuickSetup(const QTemporaryDir& scratch, int count) {
     return setup;
 }
 
-TSetup CalibreSetup(const QTemporaryDir& scratch, int times) {
+// A book about a hundred times the size of a quick-start book, made by Calibre from plain text.
+std::string LargeBook(const QTemporaryDir& scratch) {
+    const QString text = scratch.filePath("large.txt");
+    QFile file(text);
+    file.open(QIODevice::WriteOnly);
+    for (int chapter = 1; chapter <= 400; ++chapter) {
+        file.write(QString("Chapter %1\n\n").arg(chapter).toUtf8());
+        for (int paragraph = 0; paragraph < 40; ++paragraph)
+            file.write("The quick brown fox jumps over the lazy dog, and the dog, who has seen it "
+                       "all before, goes back to sleep under the old apple tree.\n\n");
+    }
+    file.close();
+    const std::string book = scratch.filePath("books/0-large.epub").toStdString();
+    std::system(("/usr/bin/ebook-convert " + Quoted(text.toStdString()) + " " + Quoted(book) +
+                 " >/dev/null 2>&1")
+                    .c_str());
+    return book;
+}
+
+TSetup CalibreSetup(const QTemporaryDir& scratch, int times, bool largeFirst) {
     TSetup setup{"/usr/bin/ebook-convert", {}, "mobi"};
     const QDir quickStart("/usr/share/calibre/quick_start");
     QDir().mkpath(scratch.filePath("books"));
+    if (largeFirst)
+        setup.Sources.push_back(LargeBook(scratch));
     for (int copy = 0; copy < times; ++copy)
         for (const QString& name : quickStart.entryList({"*.epub"}, QDir::Files, QDir::Name)) {
             const QString target = scratch.filePath(QString("books/%1-%2").arg(copy).arg(name));
@@ -122,11 +156,18 @@ TSetup CalibreSetup(const QTemporaryDir& scratch, int times) {
     return setup;
 }
 
-// A program folder whose converter is the one measured.
+// A program folder whose converter is the one measured; with the real Calibre, also the warm
+// converter of the build.
 void MakeProgramFolder(const QTemporaryDir& scratch, const TSetup& setup) {
     QDir().mkpath(scratch.filePath("app/Calibre"));
     QFile::link(QString::fromStdString(setup.Converter),
                 scratch.filePath("app/Calibre/ebook-convert"));
+    if (setup.Converter == "/usr/bin/ebook-convert") {
+        const QString built = QCoreApplication::applicationDirPath() + "/../app/";
+        QFile::link("/usr/bin/calibre-debug", scratch.filePath("app/Calibre/calibre-debug"));
+        for (const char* name : {"shelfshift-warm-client", "warm_host.py"})
+            QFile::copy(built + name, scratch.filePath("app/") + name);
+    }
     QFile::link("/bin/true", scratch.filePath("app/Calibre/ebook-viewer"));
     QDir().mkpath(scratch.filePath("app/Presets"));
     QFile all(scratch.filePath("app/Presets/All.txt"));
@@ -143,9 +184,10 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     qputenv("HOME", scratch.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toUtf8());
-    const TSetup setup = mode == "calibre"
-                             ? CalibreSetup(scratch, argc > 2 ? std::atoi(argv[2]) : 4)
-                             : QuickSetup(scratch, argc > 2 ? std::atoi(argv[2]) : 1000);
+    const int count = argc > 2 ? std::atoi(argv[2]) : 0;
+    const TSetup setup = mode == "calibre" ? CalibreSetup(scratch, count ? count : 4, false)
+                         : mode == "mixed" ? CalibreSetup(scratch, count ? count : 2, true)
+                                           : QuickSetup(scratch, count ? count : 1000);
     MakeProgramFolder(scratch, setup);
 
     TBenchDialogs dialogs;
@@ -161,14 +203,17 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(setup.Sources.size());
     std::printf("commands: %zu (%s, two at a time), %d rounds, each in turn\n",
                 setup.Sources.size(), setup.Converter.c_str(), Rounds);
-    std::vector<double> ratios, idleRatios, added, cpuPerCommand;
+    std::vector<double> ratios, idleRatios, added, cpuPerCommand, cpuShare;
     for (int round = 1; round <= Rounds; ++round) {
+        const double childrenBefore = ChildrenCpuSeconds();
         const double xargs = XargsSeconds(setup, xargsOut, "");
+        const double convertersCpu = ChildrenCpuSeconds() - childrenBefore;
         // The program runs its converters in the idle class: the like-for-like reference.
         const double xargsIdle = XargsSeconds(setup, xargsOut, "chrt --idle 0 ");
         const double cpuBefore = OwnCpuSeconds();
         const double ours = WindowSeconds(main, setup, windowOut);
         cpuPerCommand.push_back((OwnCpuSeconds() - cpuBefore) * 1000.0 / n);
+        cpuShare.push_back((OwnCpuSeconds() - cpuBefore) / convertersCpu * 100.0);
         ratios.push_back(ours / xargs);
         idleRatios.push_back(ours / xargsIdle);
         added.push_back((ours - xargs - 0.5) * 1000.0 / n);
@@ -179,5 +224,6 @@ int main(int argc, char** argv) {
                 Median(idleRatios));
     std::printf("median added a command: %.3f ms beyond the 500 ms closing tick\n", Median(added));
     std::printf("median own CPU a command: %.3f ms\n", Median(cpuPerCommand));
+    std::printf("median own CPU against the converters' CPU: %.2f %%\n", Median(cpuShare));
     return 0;
 }

@@ -3,8 +3,9 @@
 # link to it, so an unpacked copy of the package starts from wherever it lies, and the program
 # finds its folder through the link (the executable's own path).
 set(_lib lib/shelfshift)
-install(TARGETS shelfshift RUNTIME DESTINATION ${_lib})
-install(FILES ${SHELFSHIFT_APP_DIR}/kolvar.dll ${SHELFSHIFT_APP_DIR}/icon.ico DESTINATION ${_lib})
+install(TARGETS shelfshift shelfshift-warm-client RUNTIME DESTINATION ${_lib})
+install(FILES ${SHELFSHIFT_APP_DIR}/kolvar.dll ${SHELFSHIFT_APP_DIR}/icon.ico
+              ${SHELFSHIFT_APP_DIR}/warm_host.py DESTINATION ${_lib})
 install(DIRECTORY ${SHELFSHIFT_APP_DIR}/Presets DESTINATION ${_lib})
 
 # Links made at install time, inside the staging folder the packager gives.

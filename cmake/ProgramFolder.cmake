@@ -8,6 +8,18 @@ add_executable(shelfshift ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(shelfshift PRIVATE shelfshift_app)
 set_target_properties(shelfshift PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SHELFSHIFT_APP_DIR})
 
+# The warm converter: the client each conversion runs, and the host script it talks to, which
+# runs inside Calibre's own interpreter.
+add_executable(shelfshift-warm-client ${CMAKE_CURRENT_SOURCE_DIR}/warm_client_main.cpp)
+target_link_libraries(shelfshift-warm-client PRIVATE shelfshift_core)
+set_target_properties(shelfshift-warm-client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SHELFSHIFT_APP_DIR})
+add_custom_command(
+  OUTPUT ${SHELFSHIFT_APP_DIR}/warm_host.py
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/warm_host.py ${SHELFSHIFT_APP_DIR}/warm_host.py
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/warm_host.py)
+add_custom_target(shelfshift_warm_host DEPENDS ${SHELFSHIFT_APP_DIR}/warm_host.py)
+add_dependencies(shelfshift shelfshift_warm_host shelfshift-warm-client)
+
 set(_branding_ini ${PROJECT_SOURCE_DIR}/branding/branding.ini)
 add_custom_command(
   OUTPUT ${SHELFSHIFT_APP_DIR}/kolvar.dll

@@ -89,12 +89,12 @@ void TConversionRun::Launch() {
         for (const TConverterCommand& command : dealt[w])
             FProcesses[w]->AddCommand(command);
     LogCommands();
-    for (const auto& worker : FProcesses) {
-        if (worker->CommandCount() == 0)
-            continue;
+    // All counted before any starts: a worker may take over commands of those after it.
+    for (const auto& worker : FProcesses)
         FMade += worker->CommandCount();
-        worker->Start();
-    }
+    for (const auto& worker : FProcesses)
+        if (worker->CommandCount() > 0)
+            worker->Start();
 }
 
 void TConversionRun::LogCommands() {
@@ -123,6 +123,8 @@ bool TConversionRun::Open() {
 }
 
 void TConversionRun::CheckEnd() {
+    if (FWarm)
+        FWarm->CheckStart();
     if (FOpen && FEnded >= FMade)
         Close(Finished);
 }
@@ -199,4 +201,22 @@ void TConversionRun::UpdateProgress() {
     ++FEnded;
     if (FOpen)
         FView.UpdateProgress(FEnded, FMade);
+}
+
+TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {
+    return FWarm ? FWarm->Route(command) : command;
+}
+
+std::optional<TConverterCommand> TConversionRun::TakeOverCommand(int ID) {
+    TEncoder* busiest = nullptr;
+    for (const auto& worker : FProcesses)
+        if (worker->ID() != ID && worker->QueuedCount() > 0 &&
+            (!busiest || worker->QueuedCount() > busiest->QueuedCount()))
+            busiest = worker.get();
+    if (!busiest)
+        return std::nullopt;
+    TConverterCommand command = busiest->GiveUpLastQueued();
+    AddToLog(lkCommand,
+             "Process " + std::to_string(ID + 1) + " takes over:" + CommandLineText(command));
+    return command;
 }

@@ -5,6 +5,7 @@
 #include "RunSummary.h"
 #include "TEncoder.h"
 #include "TimeLeft.h"
+#include "WarmHost.h"
 #include "core/platform/Dispatcher.h"
 
 #include <array>
@@ -70,6 +71,9 @@ public:
     // Ends every conversion, open run or not, without a word: the program is ending.
     void StopWorkers();
 
+    // Conversions of later launches go through host while it can take them; null: never.
+    void UseWarmHost(TWarmHost* host) { FWarm = host; }
+
     bool IsOpen() const { return FOpen; }
     const TPlanOptions& Choices() const { return FChoices; }
     int CommandsMade() const { return FMade; }
@@ -97,6 +101,8 @@ private:
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
     void UpdateProgress() override;
+    TConverterCommand Routed(const TConverterCommand& command) override;
+    std::optional<TConverterCommand> TakeOverCommand(int ID) override;
 
     void LogCommands();
     void Close(const std::string& reason);
@@ -105,6 +111,7 @@ private:
     std::array<std::unique_ptr<TEncoder>, WorkerCount> FProcesses;
     std::unique_ptr<TConversionPlanner> FPlanner;
     TPlanOptions FChoices;
+    TWarmHost* FWarm = nullptr;
     int FMade = 0;
     int FEnded = 0;
     int FFailed = 0;

@@ -3,6 +3,7 @@
 #include "ConverterCommand.h"
 #include "LogKind.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
     virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                            const std::string& FileName) = 0;
+    // What a worker starts for command: the same conversion, perhaps by another way.
+    virtual TConverterCommand Routed(const TConverterCommand& command) = 0;
+    // A command still queued at another worker, for worker ID whose queue has run out: the
+    // last one of the worker with the most left. Nothing when no worker has one queued.
+    virtual std::optional<TConverterCommand> TakeOverCommand(int ID) = 0;
     // One more command of the run has ended.
     virtual void UpdateProgress() = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -56,9 +57,10 @@ void TEncoder::Start() {
 
 // Launches the command at index; a command whose child cannot be started fails like a
 // conversion does, with the reason in the error log, and the queue goes on.
+// A worker whose own queue has run out takes over work still queued elsewhere.
 void TEncoder::RunFrom(int index) {
     FCommandIndex = index;
-    while (FCommandIndex < CommandCount()) {
+    while (FCommandIndex < CommandCount() || TakeOver()) {
         try {
             Launch(FCommandIndex);
             return;
@@ -75,13 +77,34 @@ void TEncoder::RunFrom(int index) {
     EndQueue();
 }
 
+bool TEncoder::TakeOver() {
+    std::optional<TConverterCommand> command = FHost.TakeOverCommand(FID);
+    if (!command)
+        return false;
+    FCommands.push_back(std::move(*command));
+    return true;
+}
+
+int TEncoder::QueuedCount() const {
+    if (FQueueEnded)
+        return 0;
+    // The command at the index runs, or is about to.
+    return std::max(0, CommandCount() - FCommandIndex - 1);
+}
+
+TConverterCommand TEncoder::GiveUpLastQueued() {
+    TConverterCommand command = std::move(FCommands.back());
+    FCommands.pop_back();
+    return command;
+}
+
 void TEncoder::EndQueue() {
     FQueueEnded = true;
     FEncoderStatus = esDone;
 }
 
 void TEncoder::Launch(int index) {
-    const TConverterCommand& command = FCommands[static_cast<std::size_t>(index)];
+    const TConverterCommand command = FHost.Routed(FCommands[static_cast<std::size_t>(index)]);
     FProcess->SetApplicationName(command.Program);
     FProcess->SetArguments(command.Arguments);
     FEncoderStatus = esEncoding;

@@ -34,6 +34,10 @@ public:
     const std::vector<TConverterCommand>& Commands() const { return FCommands; }
     int CommandCount() const { return static_cast<int>(FCommands.size()); }
     int FilesDone() const { return FCommandIndex; }
+    // Commands not started yet.
+    int QueuedCount() const;
+    // Removes the last command not started yet and hands it over; the queue must have one.
+    TConverterCommand GiveUpLastQueued();
     // The display name of the command being converted; empty once the queue has ended.
     std::string CurrentFile() const;
     // The runner's child while one runs, else 0.
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<TJvCreateProcess> NewRunner();
     void RunFrom(int index);
     void EndQueue();
+    bool TakeOver();
     void Launch(int index);
     void MakeCommandOutputFolder();
     void ProcessRead(const std::string& S);

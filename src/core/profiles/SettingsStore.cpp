@@ -33,6 +33,7 @@ TSettings LoadSettingsFile(const std::string& fileName, const TSettingsDefaults&
     s.CreateParentFolder = ini.ReadBool(Section, "folder", false);
     s.SkipSameFormat = ini.ReadBool(Section, "SameFormat", true);
     s.SkipExisting = ini.ReadBool(Section, "SkipExisting", false);
+    s.Warm = ini.ReadBool(Section, "warm", true);
     return s;
 }
 
@@ -45,5 +46,6 @@ void SaveSettingsFile(const std::string& fileName, const TSettings& s) {
                                              {"device", TIniFile::IntegerText(s.Device)},
                                              {"brand", TIniFile::IntegerText(s.Brand)},
                                              {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)},
-                                             {"SkipExisting", TIniFile::BoolText(s.SkipExisting)}});
+                                             {"SkipExisting", TIniFile::BoolText(s.SkipExisting)},
+                                             {"warm", TIniFile::BoolText(s.Warm)}});
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The nine choices of the main window that survive a restart.
+// The choices of the main window that survive a restart, and the switches kept beside them.
 struct TSettings {
     std::string OutputFolder;
     int Brand = 0;
@@ -13,6 +13,8 @@ struct TSettings {
     bool CreateParentFolder = false;
     bool SkipSameFormat = true;
     bool SkipExisting = false;
+    // Conversions through the warm converter when the program folder has it.
+    bool Warm = true;
 };
 
 struct TSettingsDefaults {

@@ -45,6 +45,16 @@ void TMainForm::CreateWorkers() {
     TRunView& view = *this;
     FRun = std::make_unique<TConversionRun>(view, FDispatcher);
     SetUpRunResults();
+    FWarmHost = std::make_unique<TWarmHost>(
+        FDispatcher, [this](const std::string& line) { AddToLog(lkProgram, line); });
+}
+
+// The warm converter loads Calibre once for the whole session instead of once a book.
+void TMainForm::StartWarmHost() {
+    if (!FWarm)
+        return;
+    FWarmHost->Start(WarmToolsIn(ProgramFolder()));
+    FRun->UseWarmHost(FWarmHost.get());
 }
 
 // With no entry chosen the count the machine suits is used.
@@ -79,8 +89,10 @@ void TMainForm::StartBtnClick() {
     FRun->Begin(RunChoices(), FFiles->Paths());
     ReportingErrors([&] {
         const TScopeGuard endGeneration([this] { EndGeneration(); });
-        if (PlanCommands())
+        if (PlanCommands()) {
+            StartWarmHost();
             FRun->Launch();
+        }
     });
     if (FCloseAfterGeneration) {
         QTimer::singleShot(0, this, &QWidget::close);
@@ -178,7 +190,10 @@ void TMainForm::RetryBtnClick() {
         return;
     ResetRunView();
     FRun->BeginRetry();
-    ReportingErrors([&] { FRun->Launch(); });
+    ReportingErrors([&] {
+        StartWarmHost();
+        FRun->Launch();
+    });
     if (!FRun->Open())
         Dialogs().ShowMessageBox(
             {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});

@@ -46,6 +46,7 @@ void TMainForm::LoadSettings() {
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
     ui->SkipExistingBtn->setChecked(settings.SkipExisting);
+    FWarm = settings.Warm;
     TryMakeOutputFolder(OutputFolder());
 }
 
@@ -69,7 +70,8 @@ void TMainForm::SaveSettings() {
                              FLastDir,
                              ui->CreateFolderBtn->isChecked(),
                              ui->DontIfSameBtn->isChecked(),
-                             ui->SkipExistingBtn->isChecked()};
+                             ui->SkipExistingBtn->isChecked(),
+                             FWarm};
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);

@@ -1,5 +1,5 @@
-// The main window's update check: started when the window is shown, answered with a question
-// when the home page's version file announces a newer release.
+// The main window's update check: started shortly after the window is shown, answered with a
+// question when the home page's version file announces a newer release.
 #include "UnitMain.h"
 #include "core/branding/globals.h"
 #include "core/platform/Dialogs.h"
@@ -8,7 +8,12 @@
 #include "gui/platform/ErrorBox.h"
 #include "gui/update/UpdateChecker.h"
 
+#include <QTimer>
+
 namespace {
+
+// Long enough for the first picture of the window, short enough to go unnoticed.
+constexpr int UpdateCheckDelay = 300;
 
 constexpr const char* NewVersionQuestion =
     "There is a new version. Would you like to go homepage and download it?";
@@ -24,8 +29,10 @@ void TMainForm::SetUpUpdateChecker() {
     };
 }
 
+// The check waits until the window has been painted: setting up the network costs more than
+// the whole first picture.
 void TMainForm::FormShow() {
-    UpdateThreadExecute();
+    QTimer::singleShot(UpdateCheckDelay, this, &TMainForm::UpdateThreadExecute);
 }
 
 // Starts the fetch and returns at once; the answer comes back through UpdateCheckerDoneStream.

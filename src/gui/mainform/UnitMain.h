@@ -156,6 +156,7 @@ private:
     void RestoreSelections(const struct TSettings& settings);
 
     void CreateWorkers();
+    void StartWarmHost();
     bool PrepareOutputFolder();
     TPlanOptions RunChoices() const;
     std::string OutputFolder() const;
@@ -201,6 +202,9 @@ private:
     TQtDispatcher FDispatcher;
     std::string FCalibrePath;
     std::string FReaderPath;
+    // Outlives the run, whose conversions may go through it; started at the first Start.
+    std::unique_ptr<TWarmHost> FWarmHost;
+    bool FWarm = true;
     std::unique_ptr<TConversionRun> FRun;
     TSourceListModel* FFiles = nullptr;
     TProgressRowsModel* FProgressRows = nullptr;

@@ -188,8 +188,10 @@ void TFakeConverter::ReleaseAll() {
         throw std::runtime_error("cannot let the waiting converters go on");
 }
 
-TConversionFixture::TConversionFixture() : FConverter(Folder()) {
+TConversionFixture::TConversionFixture(const QByteArray& settingsIni) : FConverter(Folder()) {
     Folder().WriteFile("Presets/All.txt", "EPUB,MOBI,PDF,TXT,TXTZ\n");
+    if (!settingsIni.isEmpty())
+        Folder().WriteFile(std::string("config/") + Title + "/settings.ini", settingsIni);
     Logs();
     ShowMain();
     SetOutputFolder(At("out"));

@@ -67,7 +67,8 @@ public:
     // scheduling class, and a busy machine can hold them back for a while.
     static constexpr int ChildTimeout = 20000;
 
-    TConversionFixture();
+    // settingsIni, when given, is the settings file the window starts with.
+    explicit TConversionFixture(const QByteArray& settingsIni = {});
     ~TConversionFixture();
 
     TFakeConverter& Converter() { return FConverter; }

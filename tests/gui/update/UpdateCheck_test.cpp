@@ -230,7 +230,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FServer->FirstBytes.size(), 1, Patience);
         F->Main().hide();
         F->Main().show();
-        QCOMPARE(Messages(), std::size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(Messages(), std::size_t(1), Patience);
         QCOMPARE(F->Dialogs().Messages()[0].Text,
                  std::string("The grabber is not stopped, you cannot change its URL."));
         QCOMPARE(F->Dialogs().Messages()[0].Icon, TMsgIcon::miError);

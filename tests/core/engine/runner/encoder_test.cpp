@@ -60,6 +60,8 @@ public:
         ErrorLog.insert(ErrorLog.end(), MSGs.begin(), MSGs.end());
     }
     void UpdateProgress() override { ++Updates; }
+    TConverterCommand Routed(const TConverterCommand& command) override { return command; }
+    std::optional<TConverterCommand> TakeOverCommand(int) override { return std::nullopt; }
 };
 
 // The pids a script wrote, one per line, once it has written count of them.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ConverterCommand.h"
+#include "TJvCreateProcess.h"
+#include "core/platform/Dispatcher.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+enum TWarmState { wsOff, wsStarting, wsReady, wsGone };
+
+// The paths the warm converter needs, all in the program folder.
+struct TWarmTools {
+    std::string CalibreDebug;
+    std::string HostScript;
+    std::string Client;
+};
+TWarmTools WarmToolsIn(const std::string& programFolder);
+
+// The warm converter host of a session: Calibre's interpreter with the conversion code loaded
+// once, which converts each book in a child of its own (warm_host.py). Started at most once a
+// session; a host that cannot start, dies or hangs at start leaves the session to the plain
+// converter, said once in the program log. It ends with this object.
+class TWarmHost {
+public:
+    using TLog = std::function<void(const std::string&)>;
+    TWarmHost(TMainThreadDispatcher& dispatcher, TLog log);
+    ~TWarmHost();
+    TWarmHost(const TWarmHost&) = delete;
+    TWarmHost& operator=(const TWarmHost&) = delete;
+
+    // Starts the host unless it was started before; without one of the tools nothing starts.
+    void Start(const TWarmTools& tools);
+    // The command a worker runs for command: the warm client while the host starts or runs,
+    // else command itself. The command log keeps showing command.
+    TConverterCommand Route(const TConverterCommand& command);
+    // Gives up a host that has not become ready in time; called on the run's timer.
+    void CheckStart();
+    TWarmState State() const { return FState; }
+    // The host's process id while it runs, else 0.
+    pid_t ProcessId() const { return FProcess ? FProcess->ProcessId() : 0; }
+
+private:
+    void HostLine(const std::string& line);
+    void HostEnded();
+    void GiveUp(const std::string& reason);
+    void RemoveSocketFolder();
+
+    TMainThreadDispatcher& FDispatcher;
+    TLog FLog;
+    std::unique_ptr<TJvCreateProcess> FProcess;
+    TWarmState FState = wsOff;
+    std::string FClient;
+    std::string FSocketFolder;
+    std::string FSocketPath;
+    std::chrono::steady_clock::time_point FDeadline;
+};

@@ -1,0 +1,150 @@
+// The quick-start books converted to every output format the presets offer, once by plain
+// ebook-convert and once through the warm converter with the real Calibre: the outputs agree.
+#include "GuiFixture.h"
+#include "GuiTestMain.h"
+#include "WarmConverter.h"
+#include "core/diagnostics/LogLines.h"
+#include "gui/diagnostics/UnitLogs.h"
+#include "gui/mainform/UnitMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <memory>
+
+namespace {
+
+const QString QuickStart = "/usr/share/calibre/quick_start";
+// Every output format of the presets.
+const QStringList Formats = {"AZW3", "DOCX", "EPUB", "FB2", "HTMLZ", "LIT", "LRF", "MOBI", "PDB",
+                             "PDF",  "PMLZ", "RB",   "RTF", "SNB",   "TCR", "TXT", "TXTZ", "ZIP"};
+constexpr int RunTimeout = 2400000;
+// Outputs carry time stamps and generated identifiers, which may differ in length.
+constexpr double SizeTolerance = 0.03;
+
+QString CalibreBin() {
+    const QString bin = qEnvironmentVariable("SHELFSHIFT_CALIBRE_BIN_DIR");
+    return bin.isEmpty() ? "/usr/bin" : bin;
+}
+
+QString MetaTitle(const QString& book) {
+    QProcess meta;
+    meta.start(CalibreBin() + "/ebook-meta", {book});
+    if (!meta.waitForFinished(120000))
+        return {};
+    for (const QString& line : QString::fromUtf8(meta.readAllStandardOutput()).split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed() == "Title")
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+QStringList QuickStartBooks() {
+    QStringList books;
+    for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
+        books << QuickStart + "/" + name;
+    return books;
+}
+
+} // namespace
+
+class WarmEquivalenceTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir FOut;
+
+    // A window over the real Calibre, warm or not, with the quick-start books and a broken one.
+    std::unique_ptr<TGuiFixture> Window(bool warm) {
+        auto f = std::make_unique<TGuiFixture>();
+        TTestProgramFolder& folder = f->Folder();
+        for (const char* tool : {"ebook-convert", "ebook-meta", "ebook-viewer", "calibre-debug"}) {
+            const std::string relative = std::string("Calibre/") + tool;
+            folder.RemoveFile(relative);
+            if (!QFile::link(CalibreBin() + "/" + tool,
+                             QString::fromStdString(folder.FilePath(relative))))
+                return nullptr;
+        }
+        InstallWarmConverter(folder);
+        folder.WriteFile(std::string("config/") + TGuiFixture::Title + "/settings.ini",
+                         warm ? "[settings]\nwarm=1\n" : "[settings]\nwarm=0\n");
+        folder.WriteFile("Presets/All.txt", Formats.join(',').toUtf8());
+        f->Logs();
+        f->ShowMain();
+        std::vector<std::string> names;
+        for (const QString& book : QuickStartBooks())
+            names.push_back(book.toStdString());
+        names.push_back(f->Make("broken.epub", "not a zip archive"));
+        f->Drop(names);
+        f->Control<QComboBox>("ProcessList")->setCurrentIndex(1);
+        f->Control<QCheckBox>("DontIfSameBtn")->setChecked(false);
+        return f;
+    }
+
+    static void Convert(TGuiFixture& f, const QString& format, const QString& folder) {
+        f.Control<QLineEdit>("OutEdit")->setText(folder);
+        auto* formats = f.Control<QComboBox>("FormatList");
+        formats->setCurrentIndex(formats->findText(format));
+        QCOMPARE(formats->currentText(), format);
+        f.Control<QToolButton>("StartBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Main().PanelState() == TPanelState::psNormal, RunTimeout);
+    }
+
+    // Every format by one way; the broken book fails with Calibre's own words every time.
+    void ConvertAll(bool warm) {
+        std::unique_ptr<TGuiFixture> f = Window(warm);
+        QVERIFY(f);
+        for (const QString& format : Formats) {
+            Convert(*f, format, FOut.filePath(QString(warm ? "warm/" : "plain/") + format));
+            const auto errors = f->Logs().Lines(lkError);
+            QVERIFY2(std::find(errors.begin(), errors.end(), "ValueError: Not a ZIP file") !=
+                         errors.end(),
+                     qPrintable(format));
+        }
+        const auto log = f->Logs().Lines(lkProgram);
+        const bool warmUnused = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("The warm converter is not used") != std::string::npos;
+        });
+        QVERIFY(!warmUnused);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(CalibreBin() + "/calibre-debug"), "Calibre is not installed");
+    }
+
+    void plainWay() { ConvertAll(false); }
+    void warmWay() { ConvertAll(true); }
+
+    void outputsAgree_data() {
+        QTest::addColumn<QString>("format");
+        for (const QString& format : Formats)
+            QTest::newRow(format.toLatin1()) << format;
+    }
+    void outputsAgree() {
+        QFETCH(QString, format);
+        for (const QString& book : QuickStartBooks()) {
+            const QString name = QFileInfo(book).completeBaseName() + "." + format.toLower();
+            const QFileInfo plain(FOut.filePath("plain/" + format + "/" + name));
+            const QFileInfo warm(FOut.filePath("warm/" + format + "/" + name));
+            QVERIFY2(plain.exists() && warm.exists(), qPrintable(name));
+            const double ratio = static_cast<double>(warm.size()) / plain.size();
+            QVERIFY2(std::abs(ratio - 1.0) <= SizeTolerance,
+                     qPrintable(QString("%1: %2 against %3 bytes")
+                                    .arg(name)
+                                    .arg(warm.size())
+                                    .arg(plain.size())));
+            QCOMPARE(MetaTitle(warm.filePath()), MetaTitle(plain.filePath()));
+        }
+    }
+};
+
+SHELFSHIFT_GUI_TEST_MAIN(WarmEquivalenceTest)
+#include "WarmEquivalence_test.moc"
