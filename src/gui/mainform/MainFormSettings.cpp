@@ -46,6 +46,7 @@ void TMainForm::LoadSettings() {
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
     TryMakeOutputFolder(OutputFolder());
+    RestorePlace();
 }
 
 // Each index points into entries that the step before has just rebuilt. A brand whose presets
@@ -71,4 +72,5 @@ void TMainForm::SaveSettings() {
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);
+    KeepPlace();
 }

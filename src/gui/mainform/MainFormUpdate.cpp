@@ -24,8 +24,10 @@ void TMainForm::SetUpUpdateChecker() {
     };
 }
 
+// settings.ini's CheckUpdates=0 turns the check off.
 void TMainForm::FormShow() {
-    UpdateThreadExecute();
+    if (FCheckUpdates)
+        UpdateThreadExecute();
 }
 
 // Starts the fetch and returns at once; the answer comes back through UpdateCheckerDoneStream.
