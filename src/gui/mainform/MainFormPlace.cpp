@@ -8,11 +8,17 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QToolButton>
+#include <algorithm>
 
 namespace {
 
 constexpr int MinimumListCharacters = 3;
+// Under a tool button's picture: the gap, then up to two lines of caption and the frame.
+constexpr int ToolCaptionGap = 10;
+constexpr int TwoCaptionLines = 2;
 
 std::vector<TRect> ScreenAreas() {
     std::vector<TRect> areas;
@@ -25,13 +31,24 @@ std::vector<TRect> ScreenAreas() {
 
 } // namespace
 
-// Long device names or a large desktop font must not widen the window beyond a small screen: the
-// lists of the settings row are as wide as their room, not as their longest entry.
-void TMainForm::LetListsShrink() {
+// The designed sizes hold the designed small font. A larger desktop font makes the bars tall
+// enough for two lines of caption under a picture and for the settings rows; long device names
+// or a large font must not widen the window beyond a small screen, so the lists of the settings
+// row are as wide as their room, not as their longest entry.
+void TMainForm::FitSizesToFont() {
     for (QComboBox* list : {ui->BrandsList, ui->DeviceList, ui->FormatList, ui->ProcessList}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(MinimumListCharacters);
     }
+    const int toolHeight =
+        std::max(ui->TopBar->minimumHeight(), ui->AddBtn->iconSize().height() + ToolCaptionGap +
+                                                  TwoCaptionLines * fontMetrics().lineSpacing());
+    ui->TopBar->setFixedHeight(toolHeight);
+    for (auto* button : ui->TopBar->findChildren<QToolButton*>())
+        button->setFixedHeight(toolHeight);
+    QFrame* bottom = ui->BottomBar;
+    bottom->setFixedHeight(
+        std::max(bottom->minimumHeight(), bottom->layout()->minimumSize().height()));
 }
 
 // A place on a screen that has gone since, or out of its reach, is left for the centred one.

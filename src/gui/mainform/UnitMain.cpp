@@ -70,7 +70,7 @@ TMainForm::TMainForm(const TBranding& branding, QWidget* parent)
     ConnectHandlers();
     SetUpKeys();
     SetUpAccessibility();
-    LetListsShrink();
+    FitSizesToFont();
     FormCreate(branding);
 }
 

@@ -137,7 +137,7 @@ private:
     void ConnectHandlers();
     void SetUpKeys();
     void SetUpAccessibility();
-    void LetListsShrink();
+    void FitSizesToFont();
     void RestorePlace();
     void KeepPlace();
 
