@@ -32,6 +32,8 @@ namespace {
 constexpr TSize InitialClientSize{804, 468};
 // Small enough for a 1366x768 screen at 150 % (910x512 less a panel), frame included.
 constexpr TSize MinimumOuterSize{800, 440};
+// What a title bar takes above the client at most, for the first opening on a small screen.
+constexpr int TitleBarAllowance = 40;
 constexpr int FileListRowHeight = 22;
 constexpr int FixedColumnWidth = 100;
 constexpr int PosTimerInterval = 500;
@@ -80,8 +82,11 @@ void TMainForm::SetUpWindow() {
     resize(InitialClientSize.Width, InitialClientSize.Height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
+        const TSize client =
+            OpeningClientSize(InitialClientSize, {area.width(), area.height()}, TitleBarAllowance);
+        resize(client.Width, client.Height);
         const TPoint origin =
-            CentredOrigin({area.x(), area.y()}, {area.width(), area.height()}, InitialClientSize);
+            CentredOrigin({area.x(), area.y()}, {area.width(), area.height()}, client);
         move(origin.X, origin.Y);
     }
 }
