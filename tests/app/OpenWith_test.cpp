@@ -10,6 +10,7 @@
 #include "gui/platform/InstanceBus.h"
 
 #include <QDBusConnection>
+#include <QDialog>
 #include <QDir>
 #include <QProcess>
 #include <QUrl>
@@ -132,6 +133,21 @@ private slots:
         QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.size() >= said.size() && line.ends_with(said);
         }));
+    }
+
+    // While a box waits for an answer, files handed over wait too, and come in once it is gone.
+    void handedOverFilesWaitForAnOpenBox() {
+        const std::string book = F->Make("waiting.epub");
+        TMainForm& main = F->ShowMain();
+        QDialog box(&main);
+        box.setModal(true);
+        box.show();
+        QVERIFY(QApplication::activeModalWidget() == &box);
+        main.OpenPaths({book});
+        QTest::qWait(600);
+        QCOMPARE(main.FileCount(), 0);
+        box.close();
+        QTRY_COMPARE_WITH_TIMEOUT(main.FileCount(), 1, Patience);
     }
 
     // With nobody owning the name a start hands nothing over and serves the name itself; a bus

@@ -5,9 +5,17 @@
 #include "gui/platform/Mnemonics.h"
 #include "ui_UnitMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QShortcut>
+#include <QTimer>
 #include <tuple>
+
+namespace {
+
+constexpr int ModalRetryInterval = 250;
+
+} // namespace
 
 void TMainForm::SetUpKeys() {
     // Add Files as its menu offers it: only while the Add button takes input, never in the
@@ -71,7 +79,13 @@ void TMainForm::SetUpAccessibility() {
         QuietWhileEmpty(panel);
 }
 
+// Files that arrive while a box waits for an answer wait for it too: the answer must be to what
+// the user saw ("Remove all files from the list?" must not take the new ones along).
 void TMainForm::OpenPaths(const std::vector<std::string>& paths) {
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalRetryInterval, this, [this, paths] { OpenPaths(paths); });
+        return;
+    }
     if (isMinimized())
         showNormal();
     else
