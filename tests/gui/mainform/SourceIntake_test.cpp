@@ -158,16 +158,16 @@ private slots:
         QTest::newRow("Add Folder with Sub-Folders")
             << "A3" << QStringList{"Book 1.epub",           "book 2.epub",
                                    "Book 10.epub",          "zebra.txt",
-                                   "Part 2/Chapter 9.epub", "Part 2/chapter 10.epub",
-                                   "part 10/Chapter 1.epub"};
+                                   "Tome 2/Chapter 9.epub", "Tome 2/chapter 10.epub",
+                                   "tome 10/Chapter 1.epub"};
     }
 
     void foldersComeInTheOrderAFileManagerShows() {
         QFETCH(QString, action);
         QFETCH(QStringList, expected);
         for (const char* f :
-             {"part 10/Chapter 1.epub", "zebra.txt", "Book 10.epub", "Part 2/chapter 10.epub",
-              "book 2.epub", "Part 2/Chapter 9.epub", "Book 1.epub"})
+             {"tome 10/Chapter 1.epub", "zebra.txt", "Book 10.epub", "Tome 2/chapter 10.epub",
+              "book 2.epub", "Tome 2/Chapter 9.epub", "Book 1.epub"})
             Make(QString("shelf/") + f);
         F->Dialogs().QueueFolder(At("shelf"));
         Trigger(action.toLatin1());
