@@ -63,6 +63,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://shelfshift.example.org/)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS calibre)
+# The tool bar pictures are SVG, drawn by Qt's SVG icon plug-in, which no library links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "calibre, libqt6svg6")
 
 include(CPack)

@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
-    libgl-dev qt6-qpa-plugins googletest libgtest-dev calibre dbus xvfb xauth \
+    libgl-dev qt6-qpa-plugins libqt6svg6 googletest libgtest-dev calibre dbus xvfb xauth \
     desktop-file-utils shared-mime-info clang-format
 
 scripts/check-layers.sh

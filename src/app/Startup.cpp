@@ -10,13 +10,17 @@
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
+#include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/BusyCursor.h"
+#include "gui/platform/CommandLine.h"
 #include "gui/platform/DesktopEntry.h"
+#include "gui/platform/InstanceBus.h"
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/QtText.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <iostream>
 #include <memory>
 
@@ -51,19 +55,24 @@ int ReportStartupFailure(TDialogs& dialogs, const std::string& message) {
 
 } // namespace
 
-int RunStartup(TDialogs& dialogs) {
+int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
     const TDialogsOverride useDialogs(dialogs);
     // The main window alone decides the end; the other windows and message boxes, also those
     // shown before the loop runs, do not.
     QApplication::setQuitOnLastWindowClosed(false);
     // The window and the taskbar progress name the same launcher.
     QApplication::setDesktopFileName(DesktopEntryName);
+    // A later start hands its files to the window that is open and ends there.
+    const std::vector<std::string> paths = CommandLinePaths(arguments);
+    TInstanceBus instance(QDBusConnection::sessionBus());
+    if (instance.HandOver(paths))
+        return 0;
     InstallBusyCursorHook();
     ApplySkin(std::string(DefaultSkinName));
     TAppWindows windows;
     try {
         const TBranding branding = ReadBranding(GetConfigFileName());
-        QApplication::setApplicationDisplayName(ToQt(branding.Title));
+        SetApplicationTitle(ToQt(branding.Title));
         QApplication::setWindowIcon(LoadApplicationIcon(ProgramFolder()));
         CreateWindows(windows, branding);
     } catch (const std::exception& e) {
@@ -72,8 +81,18 @@ int RunStartup(TDialogs& dialogs) {
         return ReportStartupFailure(dialogs, "Unknown error.");
     }
     QObject::connect(windows.MainForm.get(), &TMainForm::Closed, qApp, &QCoreApplication::quit);
+    TMainForm& mainForm = *windows.MainForm;
+    instance.Serve(
+        [&mainForm](const std::vector<std::string>& names) { mainForm.OpenPaths(names); });
     windows.MainForm->show();
+    // Named on the command line: taken in as a drop once the window is up.
+    if (!paths.empty())
+        QTimer::singleShot(0, &mainForm, [&mainForm, paths] { mainForm.OpenPaths(paths); });
     return RunMessageLoop();
+}
+
+int RunStartup(TDialogs& dialogs) {
+    return RunStartup(dialogs, QCoreApplication::arguments());
 }
 
 int RunStartup() {

@@ -1,9 +1,11 @@
 // The program's start-up run in-process: the windows it makes, how it ends, how it fails.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "StartupRun.h"
 #include "StderrCapture.h"
 #include "app/Startup.h"
 #include "core/branding/globals.h"
+#include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/QtSkins.h"
 
 #include <QTimer>
@@ -12,39 +14,6 @@
 #include <map>
 
 namespace {
-
-// The program's windows by object name, at the moment of the call.
-std::map<QString, QWidget*> Windows() {
-    std::map<QString, QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName().endsWith("Form"))
-            windows[widget->objectName()] = widget;
-    return windows;
-}
-
-// Start-up with a watchdog: a loop that should have ended by itself but has not after a few
-// seconds is ended by closing the main window, so the test fails instead of hanging.
-int RunStartupGuarded(TDialogs& dialogs) {
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget* main = Windows()["MainForm"])
-            main->close();
-    });
-    watchdog.start(5000);
-    return RunStartup(dialogs);
-}
-
-// Runs probe as the first thing of the message loop, then closes the main window.
-int RunStartupAndClose(TDialogs& dialogs, std::function<void()> probe) {
-    QObject context; // a probe that never ran must not run in a later test
-    QTimer::singleShot(0, &context, [probe] {
-        probe();
-        if (QWidget* main = Windows()["MainForm"])
-            main->close();
-    });
-    return RunStartupGuarded(dialogs);
-}
 
 // Runs a function when the main window is first shown, that is after start-up has made all its
 // windows, whatever message boxes ran their own loops before.
@@ -79,6 +48,7 @@ private slots:
         std::map<QString, bool> shown;
         std::map<QString, QString> captions;
         std::map<QString, QSize> sizes;
+        QString title;
         QString displayName;
         QList<QSize> iconSizes;
         std::string version;
@@ -88,6 +58,7 @@ private slots:
                 captions[name] = window->windowTitle();
                 sizes[name] = window->size();
             }
+            title = ApplicationTitle();
             displayName = QApplication::applicationDisplayName();
             iconSizes = QApplication::windowIcon().availableSizes();
             version = GlobalVars.Version;
@@ -104,7 +75,9 @@ private slots:
         QCOMPARE(sizes["LogForm"], QSize(635, 300));
         QCOMPARE(sizes["AboutForm"], QSize(407, 227));
         QCOMPARE(sizes["FileInfoForm"], QSize(635, 300));
-        QCOMPARE(displayName, QString("Shelfshift Startup"));
+        QCOMPARE(title, QString("Shelfshift Startup"));
+        // Qt appends a display name that was set to every caption of a window or box.
+        QCOMPARE(displayName, QCoreApplication::applicationName());
         QCOMPARE(iconSizes.size(), qsizetype(TTestProgramFolder::IconSizes.size()));
         QCOMPARE(version, std::string(TTestProgramFolder::DefaultVersion));
         QVERIFY(Windows().empty());
@@ -124,18 +97,18 @@ private slots:
         QVERIFY(logs);
     }
 
-    // The look before the branding is read is Zest's, and a skin name that matches nothing keeps
-    // it.
-    void zestBeforeBranding() {
-        ApplySkin("Zest (internal)");
-        const QPalette zest = QApplication::palette();
+    // The look before the branding is read is the desktop's, and a skin name that matches
+    // nothing keeps it.
+    void desktopLookBeforeBranding() {
+        ApplySkin("No Such Skin");
+        const QPalette desktop = QApplication::palette();
         ApplySkin("canvas dark (cs) (internal)");
-        QVERIFY(QApplication::palette() != zest);
+        QVERIFY(QApplication::palette() != desktop);
 
         TGuiFixture F(TTestProgramFolder::DefaultTitle, "No Such Skin");
         QPalette seen;
         QCOMPARE(RunStartupAndClose(F.Dialogs(), [&] { seen = QApplication::palette(); }), 0);
-        QCOMPARE(seen, zest);
+        QCOMPARE(seen, desktop);
     }
 
     void missingTools_data() {

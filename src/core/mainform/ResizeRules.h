@@ -13,6 +13,11 @@ int ProgressListNameWidth(int fileListClientWidth, int fileListSizeColumnWidth);
 // Status panel 1, between the fixed panels 0 and 2.
 int StatusPanel1Width(int statusBarClientWidth, int panel0Width, int panel2Width);
 
+// The client size the window first opens with: the designed one, less as much height as a
+// screen's usable area lacks to hold it under a title bar of titleBarAllowance (a small laptop
+// screen at 150 % scaling). The width is kept: the tool bar needs it.
+TSize OpeningClientSize(TSize designed, TSize area, int titleBarAllowance);
+
 // The smallest client size that keeps the window's outer size (frame included) at least
 // minOuter; frameExtra is what the frame adds to the client size, never taken below zero.
 TSize MinimumClientSize(TSize minOuter, TSize frameExtra);

@@ -1,5 +1,6 @@
 #include "Intake.h"
 
+#include "NaturalOrder.h"
 #include "SourceRules.h"
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
@@ -65,13 +66,21 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
     if (!dir)
         return;
     const std::string prefix = root == "/" ? root : root + "/";
+    std::vector<std::string> names;
     while (const dirent* entry = readdir(dir.get())) {
         Service();
         if (FStopAddFiles)
-            break;
+            return;
         // Folders named like a book are handed on too; AddFile refuses them with a log line.
         if (HasSupportedExtension(entry->d_name))
-            AddFile(prefix + entry->d_name);
+            names.emplace_back(entry->d_name);
+    }
+    SortNaturally(names);
+    for (const std::string& name : names) {
+        Service();
+        if (FStopAddFiles)
+            break;
+        AddFile(prefix + name);
     }
 }
 

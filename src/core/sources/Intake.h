@@ -19,7 +19,8 @@ public:
 
     // The chosen files, in order, unfiltered; lastDir := folder of the last one.
     void AddFiles(const std::vector<std::string>& paths, std::string& lastDir);
-    // The supported files directly in folder, sub-folders not entered; lastDir := folder.
+    // The supported files directly in folder, in the order a file manager shows them,
+    // sub-folders not entered; lastDir := folder.
     void ScanFolder(const std::string& folder, std::string& lastDir);
     // The supported files of the whole tree below folder; lastDir := folder.
     void SearchTree(const std::string& folder, std::string& lastDir);

@@ -1,5 +1,7 @@
 #include "RecursiveSearch.h"
 
+#include "NaturalOrder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -61,12 +63,38 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::SearchFolder(const std::string
     if (ListFolder(folder, subFolders) == frStop)
         return frStop;
     for (const std::string& sub : subFolders)
-        if (SearchFolder(sub) == frStop)
+        if (SearchFolder(sub + '/') == frStop)
             return frStop;
     return frDone;
 }
 
 TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& folder,
+                                                             std::vector<std::string>& subFolders) {
+    if (Progress() == frStop)
+        return frStop;
+    std::vector<std::string> files;
+    // A listing that fails part way still reports what it read, then ends the search.
+    const TFolderResult read = ReadFolder(folder, files, subFolders);
+    SortNaturally(files);
+    SortNaturally(subFolders);
+    for (const std::string& file : files) {
+        if (Progress() == frStop)
+            return frStop;
+        if (OnFindFile)
+            OnFindFile(file);
+    }
+    return read;
+}
+
+TRecursiveSearch::TFolderResult TRecursiveSearch::Progress() {
+    if (OnProgress)
+        OnProgress();
+    return FAbortRequested ? frStop : frDone;
+}
+
+// The whole listing is read before anything is reported, so that it can be put in order.
+TRecursiveSearch::TFolderResult TRecursiveSearch::ReadFolder(const std::string& folder,
+                                                             std::vector<std::string>& files,
                                                              std::vector<std::string>& subFolders) {
     std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
     if (!dir)
@@ -76,16 +104,12 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& 
         const dirent* entry = readdir(dir.get());
         if (!entry)
             return errno == 0 ? frDone : frStop;
-        if (OnProgress)
-            OnProgress();
-        if (FAbortRequested)
-            return frStop;
         if (IsDotEntry(entry->d_name))
             continue;
         const TEntryKind kind = KindOf(folder, *entry);
         if (kind == ekFolder)
-            subFolders.push_back(folder + entry->d_name + '/');
-        else if (kind == ekFile && (!Matches || Matches(entry->d_name)) && OnFindFile)
-            OnFindFile(folder + entry->d_name);
+            subFolders.push_back(folder + entry->d_name);
+        else if (kind == ekFile && (!Matches || Matches(entry->d_name)))
+            files.push_back(folder + entry->d_name);
     }
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 // Depth-first search of a folder tree: a folder's matching files are reported before anything
-// of its sub-folders, sub-folders are searched in the order the file system listed them.
-// Progress is raised before every directory entry, which is where an abort request is noticed.
+// of its sub-folders; files and sub-folders each in the order a file manager shows them
+// (NaturalOrder.h). Progress is raised before each folder is read and before each file is
+// reported, which is where an abort request is noticed.
 class TRecursiveSearch {
 public:
     std::function<bool(const std::string& name)> Matches;
@@ -22,6 +23,9 @@ private:
     enum TFolderResult { frDone, frStop };
     TFolderResult SearchFolder(const std::string& folder);
     TFolderResult ListFolder(const std::string& folder, std::vector<std::string>& subFolders);
+    TFolderResult Progress();
+    TFolderResult ReadFolder(const std::string& folder, std::vector<std::string>& files,
+                             std::vector<std::string>& subFolders);
 
     bool FRunning = false;
     bool FAbortRequested = false;

@@ -2,6 +2,7 @@
 
 #include "core/branding/LabelFormat.h"
 #include "core/branding/globals.h"
+#include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/WindowCentring.h"
 #include "ui_UnitAbout.h"
@@ -40,7 +41,7 @@ void TAboutForm::FormCreate() {
     bold.setBold(true);
     bold.setPixelSize(AppNamePixelSize);
     ui->LabelAppName->setFont(bold);
-    ui->LabelAppName->setText(QApplication::applicationDisplayName());
+    ui->LabelAppName->setText(ApplicationTitle());
     ui->LabelVersion->setText(Formatted(ui->LabelVersion, {GlobalVars.Version}));
     ui->LabelCopyRight->setText(
         Formatted(ui->LabelCopyRight, {std::to_string(year), GlobalVars.CopyRight}));

@@ -6,6 +6,8 @@
 #include "core/engine/CalibreTools.h"
 #include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/EscapeCloses.h"
+#include "gui/platform/Mnemonics.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/WindowCentring.h"
 #include "ui_UnitInfo.h"
@@ -55,6 +57,14 @@ void TFileInfoForm::FormCreate() {
     list->setPalette(palette);
     list->header()->setStretchLastSection(false);
     list->viewport()->installEventFilter(this);
+    list->setAccessibleName(QStringLiteral("File information"));
+    MarkMnemonic(ui->CloseBtn, QLatin1Char('C'));
+    connect(ui->CloseBtn, &QPushButton::clicked, this, &TFileInfoForm::CloseBtnClick);
+    CloseOnEscape(this);
+}
+
+void TFileInfoForm::CloseBtnClick() {
+    close();
 }
 
 void TFileInfoForm::SetOwnerWindow(QWidget* owner) {

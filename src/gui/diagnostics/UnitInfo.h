@@ -35,6 +35,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void CloseBtnClick();
+
 private:
     void FormCreate();
     void FormShow();

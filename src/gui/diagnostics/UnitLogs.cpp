@@ -4,7 +4,11 @@
 #include "LogMemo.h"
 #include "core/diagnostics/LogFileName.h"
 #include "core/platform/Dialogs.h"
+#include "gui/platform/AccessibleRoles.h"
+#include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/ErrorBox.h"
+#include "gui/platform/EscapeCloses.h"
+#include "gui/platform/Mnemonics.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/WindowCentring.h"
 #include "ui_UnitLogs.h"
@@ -17,10 +21,6 @@ namespace {
 
 constexpr const char* SaveFilter = "TEXT Files (*.txt)";
 
-std::string ApplicationTitle() {
-    return ToStd(QGuiApplication::applicationDisplayName());
-}
-
 } // namespace
 
 TLogForm::TLogForm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TLogForm>()) {
@@ -30,6 +30,19 @@ TLogForm::TLogForm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->SaveBtn, &QPushButton::clicked, this, &TLogForm::SaveBtnClick);
     connect(ui->ClearBtn, &QPushButton::clicked, this, &TLogForm::ClearBtnClick);
     connect(ui->sBitBtn3, &QPushButton::clicked, this, &TLogForm::sBitBtn3Click);
+    SetUpDesktopAccess();
+}
+
+// Keys and what screen readers hear: each log view is named by its tab.
+void TLogForm::SetUpDesktopAccess() {
+    CloseOnEscape(this);
+    AnnounceAsFrame(this);
+    MarkMnemonic(ui->SaveBtn, QLatin1Char('S'));
+    MarkMnemonic(ui->ClearBtn, QLatin1Char('L'));
+    MarkMnemonic(ui->sBitBtn3, QLatin1Char('C'));
+    QTabWidget* tabs = ui->sPageControl1;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        Memo(static_cast<TLogKind>(tab))->setAccessibleName(tabs->tabText(tab));
 }
 
 TLogForm::~TLogForm() = default;
@@ -69,7 +82,7 @@ void TLogForm::showEvent(QShowEvent* event) {
 void TLogForm::SaveBtnClick() {
     const TLogKind kind = ActiveLog();
     const std::optional<std::string> path =
-        Dialogs().GetSaveFileName(LogFileName(ApplicationTitle(), kind), SaveFilter);
+        Dialogs().GetSaveFileName(LogFileName(ToStd(ApplicationTitle()), kind), SaveFilter);
     if (!path)
         return;
     ReportingErrors([&] { WriteLogFile(*path, Lines(kind)); });

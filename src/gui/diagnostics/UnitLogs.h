@@ -44,6 +44,7 @@ private slots:
     void sBitBtn3Click();
 
 private:
+    void SetUpDesktopAccess();
     TLogMemo* Memo(TLogKind kind) const;
 
     std::unique_ptr<Ui::TLogForm> ui;

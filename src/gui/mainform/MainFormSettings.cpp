@@ -48,6 +48,7 @@ void TMainForm::LoadSettings() {
     ui->SkipExistingBtn->setChecked(settings.SkipExisting);
     FWarm = settings.Warm;
     TryMakeOutputFolder(OutputFolder());
+    RestorePlace();
 }
 
 // Each index points into entries that the step before has just rebuilt. A brand whose presets
@@ -75,4 +76,5 @@ void TMainForm::SaveSettings() {
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);
+    KeepPlace();
 }

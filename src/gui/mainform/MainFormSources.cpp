@@ -56,14 +56,20 @@ int TMainForm::FirstSelectedRow() const {
 }
 
 void TMainForm::AddFile(const std::string& FileName) {
+    if (FListedPaths.count(FileName) != 0) {
+        AddToLog(lkFileAdd, FileName + " is already in the list.");
+        return;
+    }
     const TSourceFileInfo info = CheckSourceFile(FileName);
     if (info.Check == scMissing)
         AddToLog(lkFileAdd, "Unable to add " + FileName);
     else if (info.Check == scEmpty)
         AddToLog(lkFileAdd, "Files " + FileName + " is empty");
-    else
+    else {
+        FListedPaths.insert(FileName);
         FFiles->Append(FileName,
                        ToQt(SizeText(info.Size, ToStd(QLocale::system().decimalPoint()))));
+    }
 }
 
 void TMainForm::RefreshFileCount() {
@@ -141,6 +147,9 @@ void TMainForm::DragDropDrop(const std::vector<std::string>& names) {
 void TMainForm::RunIntake(const std::function<void()>& operation) {
     FIntake.AddFile = [this](const std::string& path) { AddFile(path); };
     FIntake.ServiceEvents = [] { QCoreApplication::processEvents(); };
+    // The list does not change while files are added, but for the intake itself.
+    const std::vector<std::string> listed = FFiles->Paths();
+    FListedPaths = {listed.begin(), listed.end()};
     if (FPanelState == TPanelState::psConverting)
         CentreOverlay(ui->AddPnl);
     else
@@ -158,6 +167,7 @@ void TMainForm::EndIntake() {
     else
         ui->AddPnl->hide();
     FFiles->Publish();
+    FListedPaths.clear();
     ui->FileList->setUpdatesEnabled(true);
     RefreshFileCount();
     if (FCloseAfterIntake)

@@ -30,9 +30,10 @@ void TMainForm::SetUpUpdateChecker() {
 }
 
 // The check waits until the window has been painted: setting up the network costs more than
-// the whole first picture.
+// the whole first picture. settings.ini's CheckUpdates=0 turns the check off.
 void TMainForm::FormShow() {
-    QTimer::singleShot(UpdateCheckDelay, this, &TMainForm::UpdateThreadExecute);
+    if (FCheckUpdates)
+        QTimer::singleShot(UpdateCheckDelay, this, &TMainForm::UpdateThreadExecute);
 }
 
 // Starts the fetch and returns at once; the answer comes back through UpdateCheckerDoneStream.

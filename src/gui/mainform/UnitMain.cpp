@@ -30,7 +30,10 @@
 namespace {
 
 constexpr TSize InitialClientSize{804, 468};
-constexpr TSize MinimumOuterSize{800, 495};
+// Small enough for a 1366x768 screen at 150 % (910x512 less a panel), frame included.
+constexpr TSize MinimumOuterSize{800, 440};
+// What a title bar takes above the client at most, for the first opening on a small screen.
+constexpr int TitleBarAllowance = 40;
 constexpr int FileListRowHeight = 22;
 constexpr int FixedColumnWidth = 100;
 constexpr int PosTimerInterval = 500;
@@ -45,6 +48,11 @@ void SetFixedColumns(QHeaderView* header) {
     header->setStretchLastSection(false);
     for (int column = 1; column < header->count(); ++column)
         header->resizeSection(column, FixedColumnWidth);
+}
+
+// A picture that ships with the program (see the gui library's resources).
+QIcon ToolIcon(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
 }
 
 void PopUpBelow(QMenu* menu, QWidget* button) {
@@ -62,6 +70,9 @@ TMainForm::TMainForm(const TBranding& branding, QWidget* parent)
     SetUpComponents();
     SetUpStatusBar();
     ConnectHandlers();
+    SetUpKeys();
+    SetUpAccessibility();
+    FitSizesToFont();
     FormCreate(branding);
 }
 
@@ -71,30 +82,25 @@ void TMainForm::SetUpWindow() {
     resize(InitialClientSize.Width, InitialClientSize.Height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
+        const TSize client =
+            OpeningClientSize(InitialClientSize, {area.width(), area.height()}, TitleBarAllowance);
+        resize(client.Width, client.Height);
         const TPoint origin =
-            CentredOrigin({area.x(), area.y()}, {area.width(), area.height()}, InitialClientSize);
+            CentredOrigin({area.x(), area.y()}, {area.width(), area.height()}, client);
         move(origin.X, origin.Y);
     }
 }
 
 void TMainForm::SetUpToolButtons() {
-    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
-        {ui->AddBtn, QStyle::SP_DialogOpenButton},
-        {ui->RemoveBtn, QStyle::SP_DialogDiscardButton},
-        {ui->ClearBtn, QStyle::SP_TrashIcon},
-        {ui->ReaderBtn, QStyle::SP_FileDialogContentsView},
-        {ui->InfoBtn, QStyle::SP_FileDialogInfoView},
-        {ui->LogBtn, QStyle::SP_FileDialogDetailedView},
-        {ui->StartBtn, QStyle::SP_MediaPlay},
-        {ui->HelpBtn, QStyle::SP_DialogHelpButton},
-        {ui->OpenOutBtn2, QStyle::SP_DirIcon},
-        {ui->LogBtn2, QStyle::SP_FileDialogDetailedView},
-        {ui->StopBtn, QStyle::SP_BrowserStop},
-        {ui->OutBrowseBtn, QStyle::SP_DirIcon},
+    const std::pair<QToolButton*, const char*> pictures[] = {
+        {ui->AddBtn, "add"},       {ui->RemoveBtn, "remove"}, {ui->ClearBtn, "clear"},
+        {ui->ReaderBtn, "reader"}, {ui->InfoBtn, "info"},     {ui->LogBtn, "log"},
+        {ui->StartBtn, "start"},   {ui->HelpBtn, "help"},     {ui->OpenOutBtn2, "folder"},
+        {ui->LogBtn2, "log"},      {ui->StopBtn, "stop"},     {ui->OutBrowseBtn, "folder"},
     };
     for (const auto& [button, picture] : pictures)
-        button->setIcon(style()->standardIcon(picture));
-    ui->sImage1->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+        button->setIcon(ToolIcon(picture));
+    ui->sImage1->setPixmap(ToolIcon("busy").pixmap(QSize(32, 32), devicePixelRatio()));
 }
 
 void TMainForm::SetUpLists() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QMenu;
@@ -83,6 +84,9 @@ public:
     // Takes in dropped files and folders, as a drop from a file manager does; a drop that
     // arrives while files are being added waits until that intake has ended.
     void DragDropDrop(const std::vector<std::string>& names);
+    // Files and folders from outside (the command line, a later start): brought to the front,
+    // the window takes them in as a drop of them.
+    void OpenPaths(const std::vector<std::string>& paths);
 
     const std::string& CalibrePath() const { return FCalibrePath; }
     const std::string& ReaderPath() const { return FReaderPath; }
@@ -133,6 +137,11 @@ private:
     void SetUpComponents();
     void SetUpStatusBar();
     void ConnectHandlers();
+    void SetUpKeys();
+    void SetUpAccessibility();
+    void FitSizesToFont();
+    void RestorePlace();
+    void KeepPlace();
 
     void FormCreate(const TBranding& branding);
     void LoadBranding(const TBranding& branding);
@@ -217,6 +226,10 @@ private:
     std::string FTitle;
 
     TIntake FIntake;
+    // The paths in the list while files are being added: each is listed once.
+    std::unordered_set<std::string> FListedPaths;
+    // settings.ini's CheckUpdates: whether showing the window asks for a newer release.
+    bool FCheckUpdates = true;
     std::deque<std::vector<std::string>> FPendingDrops;
     // The folder picker starts where it was left the time before.
     std::string FOpenFolderDirectory;

@@ -3,7 +3,8 @@
 #include <QToolButton>
 
 // A tool button whose caption under the picture wraps onto a second line instead of being cut
-// short, so that long captions fit narrow buttons.
+// short, so that long captions fit narrow buttons. The button with the focus is framed in the
+// highlight colour.
 class TWrapToolButton : public QToolButton {
     Q_OBJECT
 public:

@@ -1,10 +1,12 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "QtSkins.h"
 
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    RememberDesktopLook();
     if (!HasDialogs())
         SetDialogs(&FQtDialogs);
     if (!HasLauncher())

@@ -1,11 +1,9 @@
 #include "ErrorBox.h"
 
+#include "ApplicationTitle.h"
 #include "QtText.h"
 #include "core/platform/Dialogs.h"
 
-#include <QGuiApplication>
-
 void ShowErrorBox(const std::string& message) {
-    Dialogs().ShowMessageBox(
-        {message, ToStd(QGuiApplication::applicationDisplayName()), TMsgIcon::miError, {}, mbOK});
+    Dialogs().ShowMessageBox({message, ToStd(ApplicationTitle()), TMsgIcon::miError, {}, mbOK});
 }

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <optional>
 
 namespace {
 
@@ -17,22 +18,46 @@ struct TSkinColours {
     QColor Highlight;
 };
 
-TSkinColours ColoursOf(TSkin skin) {
+// Nothing for the skin our branding names: it stands for the desktop's own look.
+std::optional<TSkinColours> ColoursOf(TSkin skin) {
     switch (skin) {
     case TSkin::skAluminium:
-        return {"#d6d9de", "#f4f5f7", "#1c1e21", "#e2e5e9", "#5b7ea8"};
+        return TSkinColours{"#d6d9de", "#f4f5f7", "#1c1e21", "#e2e5e9", "#5b7ea8"};
     case TSkin::skCanvasDark:
-        return {"#2d3035", "#222428", "#e4e6ea", "#3a3e44", "#4a8fd8"};
+        return TSkinColours{"#2d3035", "#222428", "#e4e6ea", "#3a3e44", "#4a8fd8"};
     case TSkin::skGPlus:
-        return {"#f5f5f5", "#ffffff", "#212121", "#ececec", "#dd4b39"};
+        return TSkinColours{"#f5f5f5", "#ffffff", "#212121", "#ececec", "#dd4b39"};
     case TSkin::skMetroDw:
-        return {"#ffffff", "#ffffff", "#1e1e1e", "#e8e8e8", "#1ba1e2"};
+        return TSkinColours{"#ffffff", "#ffffff", "#1e1e1e", "#e8e8e8", "#1ba1e2"};
     case TSkin::skWeb:
-        return {"#eef3f8", "#ffffff", "#1a2633", "#dde7f1", "#2a6ebb"};
+        return TSkinColours{"#eef3f8", "#ffffff", "#1a2633", "#dde7f1", "#2a6ebb"};
     case TSkin::skZest:
         break;
     }
-    return {"#f3f0e8", "#ffffff", "#2b2620", "#e9e3d6", "#e07b24"};
+    return std::nullopt;
+}
+
+struct TDesktopLook {
+    QString StyleName;
+    QPalette Palette;
+};
+
+std::optional<TDesktopLook>& DesktopLook() {
+    static std::optional<TDesktopLook> look;
+    return look;
+}
+
+void SetStyle(const QString& name) {
+    if (QApplication::style()->name().compare(name, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(name));
+}
+
+void ApplyDesktopLook() {
+    const auto& look = DesktopLook();
+    if (!look)
+        return;
+    SetStyle(look->StyleName);
+    QApplication::setPalette(look->Palette);
 }
 
 QPalette PaletteOf(const TSkinColours& c) {
@@ -53,11 +78,18 @@ QPalette PaletteOf(const TSkinColours& c) {
 
 } // namespace
 
+void RememberDesktopLook() {
+    if (!DesktopLook())
+        DesktopLook() = TDesktopLook{QApplication::style()->name(), QApplication::palette()};
+}
+
 void ApplySkin(const std::string& name) {
     const auto skin = FindSkin(name);
-    if (!skin)
+    const auto colours = skin ? ColoursOf(*skin) : std::nullopt;
+    if (!colours) {
+        ApplyDesktopLook();
         return;
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(PaletteOf(ColoursOf(*skin)));
+    }
+    SetStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(PaletteOf(*colours));
 }

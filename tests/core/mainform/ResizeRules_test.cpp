@@ -38,3 +38,22 @@ TEST(MinimumClientSize, NeverBelowZero) {
     EXPECT_EQ(MinimumClientSize({800, 495}, {900, 600}), (TSize{0, 0}));
     EXPECT_EQ(MinimumClientSize({800, 495}, {-3, -7}), (TSize{800, 495}));
 }
+
+struct OpeningCase {
+    TSize Area;
+    TSize Client;
+};
+
+class OpeningClientSizeTable : public ::testing::TestWithParam<OpeningCase> {};
+
+// The designed 804x468 under a title bar of 40.
+TEST_P(OpeningClientSizeTable, FitsTheScreensHeight) {
+    EXPECT_EQ(OpeningClientSize({804, 468}, GetParam().Area, 40), GetParam().Client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OpeningClientSizeTable,
+                         ::testing::Values(OpeningCase{{1920, 1040}, {804, 468}},
+                                           OpeningCase{{800, 508}, {804, 468}},
+                                           // 1366x768 at 150 %, less a panel of 32
+                                           OpeningCase{{910, 480}, {804, 440}},
+                                           OpeningCase{{640, 20}, {804, 0}}));

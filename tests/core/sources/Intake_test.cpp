@@ -133,3 +133,15 @@ TEST(Intake, AFailingFileEndsTheOperationButLastDirIsStillSet) {
     probe.Intake.SearchTree(root, lastDir);
     EXPECT_EQ(probe.Added, (std::vector<std::string>{root + "/a.epub"}));
 }
+
+TEST(Intake, ScanFolderTakesTheNamesInTheOrderAFileManagerShows) {
+    TTempDir dir;
+    const std::string root = dir.Path().string();
+    for (const char* f : {"Book 10.epub", "book 2.epub", "Book 1.epub", "a/z.epub"})
+        dir.WriteFile(f, "x");
+    TIntakeProbe probe;
+    std::string lastDir;
+    probe.Intake.ScanFolder(root, lastDir);
+    EXPECT_EQ(probe.Added, (std::vector<std::string>{root + "/Book 1.epub", root + "/book 2.epub",
+                                                     root + "/Book 10.epub"}));
+}

@@ -106,3 +106,17 @@ TEST(RecursiveSearch, NestedStartWhileRunningDoesNothing) {
     search.Search(dir.Path().string());
     EXPECT_EQ(found.size(), 2u);
 }
+
+TEST(RecursiveSearch, FilesThenSubFoldersEachInTheOrderAFileManagerShows) {
+    TTempDir dir;
+    for (const char* f :
+         {"Book 10.epub", "book 2.epub", "Book 1.epub", "Vol 10/b.epub", "vol 2/a.epub",
+          "Vol 2 extra/c.epub", "Vol 2/Chapter 10.epub", "Vol 2/chapter 9.epub"})
+        dir.WriteFile(f, "x");
+    // Two of the folders differ only by case: the bytes decide which comes first.
+    const auto found = Relative(Search(dir.Path()).Found, dir.Path());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Book 1.epub", "book 2.epub", "Book 10.epub",
+                                        "Vol 2/chapter 9.epub", "Vol 2/Chapter 10.epub",
+                                        "vol 2/a.epub", "Vol 2 extra/c.epub", "Vol 10/b.epub"}));
+}

@@ -143,9 +143,9 @@ private slots:
         const QAbstractButton* save = Button(F->Logs(), "SaveBtn");
         const QAbstractButton* clear = Button(F->Logs(), "ClearBtn");
         const QAbstractButton* close = Button(F->Logs(), "sBitBtn3");
-        QCOMPARE(save->text(), QString("Save"));
-        QCOMPARE(clear->text(), QString("Clear"));
-        QCOMPARE(close->text(), QString("Close"));
+        QCOMPARE(save->text().remove('&'), QString("Save"));
+        QCOMPARE(clear->text().remove('&'), QString("Clear"));
+        QCOMPARE(close->text().remove('&'), QString("Close"));
         QVERIFY(save->geometry().right() < clear->geometry().left());
         // Close keeps to the right edge, as far from it as Save is from the left one, however
         // wide the window is.

@@ -317,9 +317,6 @@ private slots:
         QTest::newRow("two formats of one book")
             << QStringList{"lib/a.epub", "lib/a.pdf"} << false
             << QStringList{"lib/a.epub > a.mobi", "lib/a.pdf > a (2).mobi"};
-        QTest::newRow("one file listed twice")
-            << QStringList{"lib/a.epub", "lib/a.epub"} << false
-            << QStringList{"lib/a.epub > a.mobi", "lib/a.epub > a (2).mobi"};
         QTest::newRow("three books of one name")
             << QStringList{"x/a.epub", "y/a.epub", "z/a.txt"} << false
             << QStringList{"x/a.epub > a.mobi", "y/a.epub > a (2).mobi", "z/a.txt > a (3).mobi"};

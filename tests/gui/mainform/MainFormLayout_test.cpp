@@ -111,8 +111,9 @@ private slots:
         const bool hasCaption = control->inherits("QLabel") ||
                                 control->inherits("QAbstractButton") ||
                                 control->inherits("QLineEdit");
+        // A mnemonic's mark is not shown; the caption is the same.
         if (hasCaption)
-            QCOMPARE(control->property("text").toString(), caption);
+            QCOMPARE(control->property("text").toString().remove('&'), caption);
         else
             QVERIFY(caption.isEmpty());
         QCOMPARE(control->toolTip(), hint);
@@ -144,9 +145,9 @@ private slots:
         const QSize frameExtra = F->Main().frameGeometry().size() - F->Main().size();
         if (frameExtra.isNull())
             QSKIP("A window without a frame gets no minimum size.");
-        QCOMPARE(F->Main().minimumSize() + frameExtra, QSize(800, 495));
+        QCOMPARE(F->Main().minimumSize() + frameExtra, QSize(800, 440));
         QVERIFY(F->Main().frameGeometry().width() >= 800);
-        QVERIFY(F->Main().frameGeometry().height() >= 495);
+        QVERIFY(F->Main().frameGeometry().height() >= 440);
     }
 
     void sizes_data() {

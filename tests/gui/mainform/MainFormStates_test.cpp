@@ -192,7 +192,7 @@ private slots:
         const int panel1 = StatusPanelWidth(1);
 
         ResizeClient(F->Main().minimumSize());
-        QCOMPARE(F->Main().frameGeometry().size(), QSize(800, 495));
+        QCOMPARE(F->Main().frameGeometry().size(), QSize(800, 440));
         const int change = 1100 - F->Main().width();
         QCOMPARE(List("FileList")->header()->sectionSize(0), fileName - change);
         QCOMPARE(List("ProgressList")->header()->sectionSize(0), progressName - change);

@@ -112,11 +112,69 @@ private slots:
         QCOMPARE(Counter(), QString("2 files")); // cancelled: nothing changes
     }
 
-    void sameFileTwiceGivesTwoRows() {
+    // A path already listed is not listed again, within one intake or across several, and the
+    // file add log says so.
+    void aPathIsListedOnce() {
         const std::string a = Make("a.epub");
         F->Dialogs().QueueOpenFiles({a, a});
         Trigger("A1");
-        QCOMPARE(Rows(), (TPaths{a, a}));
+        QCOMPARE(Rows(), (TPaths{a}));
+        QVERIFY(FileAddLogHas("] " + a + " is already in the list."));
+        QCOMPARE(FileAddLog().size(), std::size_t(1));
+        QCOMPARE(Counter(), QString("1 files"));
+    }
+
+    void addingAFolderTwiceListsEachBookOnce_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Add Folder") << "A2";
+        QTest::newRow("Add Folder with Sub-Folders") << "A3";
+    }
+
+    void addingAFolderTwiceListsEachBookOnce() {
+        QFETCH(QString, action);
+        const std::string a = Make("lib/a.epub");
+        const std::string b = Make("lib/b.mobi");
+        for (int time = 0; time < 2; ++time) {
+            F->Dialogs().QueueFolder(At("lib"));
+            Trigger(action.toLatin1());
+        }
+        QCOMPARE(Rows(), (TPaths{a, b}));
+        QCOMPARE(FileAddLog().size(), std::size_t(2));
+        QVERIFY(FileAddLogHas("] " + b + " is already in the list."));
+        // Removed, it can be added again.
+        F->Select({0});
+        F->Control<QToolButton>("RemoveBtn")->click();
+        F->Dialogs().QueueFolder(At("lib"));
+        Trigger(action.toLatin1());
+        QCOMPARE(Rows(), (TPaths{b, a}));
+    }
+
+    // The order a file manager shows: without case, numbers by their value, then sub-folders.
+    void foldersComeInTheOrderAFileManagerShows_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Add Folder")
+            << "A2" << QStringList{"Book 1.epub", "book 2.epub", "Book 10.epub", "zebra.txt"};
+        QTest::newRow("Add Folder with Sub-Folders")
+            << "A3" << QStringList{"Book 1.epub",           "book 2.epub",
+                                   "Book 10.epub",          "zebra.txt",
+                                   "Tome 2/Chapter 9.epub", "Tome 2/chapter 10.epub",
+                                   "tome 10/Chapter 1.epub"};
+    }
+
+    void foldersComeInTheOrderAFileManagerShows() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, expected);
+        for (const char* f :
+             {"tome 10/Chapter 1.epub", "zebra.txt", "Book 10.epub", "Tome 2/chapter 10.epub",
+              "book 2.epub", "Tome 2/Chapter 9.epub", "Book 1.epub"})
+            Make(QString("shelf/") + f);
+        F->Dialogs().QueueFolder(At("shelf"));
+        Trigger(action.toLatin1());
+        TPaths paths;
+        for (const QString& name : expected)
+            paths.push_back(At(("shelf/" + name).toUtf8()));
+        QCOMPARE(Rows(), paths);
     }
 
     void addFolderScansOneFolderOnly() {

@@ -1,6 +1,7 @@
 // An exception that escapes an event handler: shown in an error box, and the program goes on.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "gui/platform/ApplicationTitle.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -13,7 +14,7 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QApplication::setApplicationDisplayName("Shelfshift Test"); }
+    void init() { SetApplicationTitle("Shelfshift Test"); }
 
     void escapedException_data() {
         QTest::addColumn<std::function<void()>>("fail");

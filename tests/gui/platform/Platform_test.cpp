@@ -248,14 +248,13 @@ private slots:
         QTest::newRow("GPlus") << "GPlus (internal)" << false;
         QTest::newRow("metro dw") << "metro dw (cs) (internal)" << false;
         QTest::newRow("WEB") << "WEB (internal)" << false;
-        QTest::newRow("Zest") << "Zest (internal)" << false;
     }
 
-    // Every built-in skin is Fusion with a palette of its own; the dark one is dark.
+    // Every built-in skin but our own is Fusion with a palette of its own; the dark one is dark.
     void skins() {
         QFETCH(QString, name);
         QFETCH(bool, dark);
-        ApplySkin(name == "Zest (internal)" ? "WEB (internal)" : "Zest (internal)");
+        ApplySkin(name == "WEB (internal)" ? "GPlus (internal)" : "WEB (internal)");
         const QPalette before = QApplication::palette();
         ApplySkin(name.toStdString());
         QCOMPARE(QApplication::style()->name().toLower(), QString("fusion"));
@@ -266,15 +265,17 @@ private slots:
         QCOMPARE(palette.color(QPalette::Text).lightness() < 128, !dark);
     }
 
-    // A name that matches no skin leaves the look as it was.
-    void unknownSkinKeepsTheLook() {
-        for (const char* name : {"No Such Skin", "", "zest (internal)"}) {
+    // A name that matches no skin, and our own skin, give the desktop's look, whatever skin
+    // was on before.
+    void unknownSkinGivesTheDesktopLook() {
+        ApplySkin("No Such Skin");
+        const QPalette desktop = QApplication::palette();
+        const QString desktopStyle = QApplication::style()->name();
+        for (const char* name : {"No Such Skin", "", "zest (internal)", "Zest (internal)"}) {
             ApplySkin("canvas dark (cs) (internal)");
-            const QPalette before = QApplication::palette();
-            const QStyle* style = QApplication::style();
             ApplySkin(name);
-            QCOMPARE(QApplication::palette(), before);
-            QCOMPARE(QApplication::style(), style);
+            QCOMPARE(QApplication::palette(), desktop);
+            QCOMPARE(QApplication::style()->name(), desktopStyle);
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
+#include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/QtText.h"
 
 #include <QAbstractItemModel>
@@ -30,9 +31,9 @@ TMainForm& TGuiFixture::Main() {
     if (!FMain) {
         // As start-up does once it has read the branding.
         const TBranding branding = FFolder.Branding();
-        FPreviousDisplayName = QApplication::applicationDisplayName();
+        FPreviousTitle = ApplicationTitle();
         FPreviousWindowIcon = QApplication::windowIcon();
-        QApplication::setApplicationDisplayName(ToQt(branding.Title));
+        SetApplicationTitle(ToQt(branding.Title));
         QApplication::setWindowIcon(LoadApplicationIcon(FFolder.Path()));
         FMain = std::make_unique<TMainForm>(branding);
     }
@@ -78,7 +79,7 @@ void TGuiFixture::DeleteWindows() {
     FLogs.reset();
     FAbout.reset();
     FFileInfo.reset();
-    QApplication::setApplicationDisplayName(FPreviousDisplayName);
+    SetApplicationTitle(FPreviousTitle);
     QApplication::setWindowIcon(FPreviousWindowIcon);
 }
 

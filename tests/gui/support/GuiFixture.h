@@ -102,7 +102,7 @@ private:
     TDialogsOverride FUseDialogs;
     TLauncherOverride FUseLauncher;
     QTemporaryDir FSources;
-    QString FPreviousDisplayName;
+    QString FPreviousTitle;
     QIcon FPreviousWindowIcon;
     // Declared in the order start-up makes them; DeleteWindows ends the main window first.
     std::unique_ptr<TMainForm> FMain;

@@ -7,6 +7,7 @@
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
+#include "gui/platform/ApplicationTitle.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,14 +58,14 @@ private slots:
 
     // No window until one is asked for; each other window comes with the main window, wired.
     void makesTheWindowsOnDemand() {
-        const QString nameBefore = QApplication::applicationDisplayName();
+        const QString nameBefore = ApplicationTitle();
         {
             TGuiFixture F("Shelfshift Fixture");
             QCOMPARE(WindowNames(), QStringList{});
             TMainForm& main = F.Main();
             QCOMPARE(WindowNames(), QStringList{"MainForm"});
             QCOMPARE(&F.Main(), &main);
-            QCOMPARE(QApplication::applicationDisplayName(), QString("Shelfshift Fixture"));
+            QCOMPARE(ApplicationTitle(), QString("Shelfshift Fixture"));
             QVERIFY(!QApplication::windowIcon().isNull());
             main.AddToLog(0, "before the log window");
 
@@ -84,7 +85,7 @@ private slots:
             QCOMPARE(WindowNames(), (QStringList{"LogForm", "MainForm"}));
         }
         QCOMPARE(WindowNames(), QStringList{});
-        QCOMPARE(QApplication::applicationDisplayName(), nameBefore);
+        QCOMPARE(ApplicationTitle(), nameBefore);
     }
 
     void controlsByNameAndType() {

@@ -5,6 +5,8 @@
 #include "gui/mainform/UnitMain.h"
 #include "gui/update/UpdateChecker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -201,6 +203,26 @@ private slots:
         ShowMainWindow(link);
         WaitUntilStopped();
         QCOMPARE(Messages(), std::size_t(0));
+    }
+
+    // settings.ini's CheckUpdates=0 keeps the program from asking at all; the window keeps the
+    // switch for the next session.
+    void checkUpdatesOffMakesNoCheck() {
+        QDir().mkpath(QString::fromStdString(F->Folder().ConfigHome() + "/" + F->Title));
+        QFile settings(
+            QString::fromStdString(F->Folder().ConfigHome() + "/" + F->Title + "/settings.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[settings]\r\nCheckUpdates=0\r\n");
+        settings.close();
+        FServer->Answer(200, "2");
+        ShowMainWindow(FServer->Link());
+        QTest::qWait(200);
+        QVERIFY(FServer->FirstBytes.empty());
+        QCOMPARE(FStopped->count(), 0);
+        QCOMPARE(Messages(), std::size_t(0));
+        F->Main().close();
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("CheckUpdates=0\r\n"));
     }
 
     void emptyLinkMakesNoCheck() {

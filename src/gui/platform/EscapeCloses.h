@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Escape closes the window, as it does a dialog.
+void CloseOnEscape(QWidget* window);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One window per session: the first start owns a name on the session bus, a later start hands
+// its files and folders to it there and ends. Without a bus every start opens a window of its
+// own, as it always did.
+class TInstanceBus : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.github.shelfshift.Shelfshift.Instance")
+public:
+    using TOpenHandler = std::function<void(const std::vector<std::string>& paths)>;
+
+    explicit TInstanceBus(QDBusConnection bus);
+    ~TInstanceBus() override;
+
+    // Hands the paths to the start that owns the name; false when there is no bus, no owner, or
+    // the owner did not answer, so this start goes on with a window of its own.
+    bool HandOver(const std::vector<std::string>& paths);
+    // Takes the name, so that later starts hand over to onOpen; false when the name could not
+    // be had (no bus, or another start took it first).
+    bool Serve(TOpenHandler onOpen);
+
+public slots:
+    // Called over the bus by a later start: its paths, possibly none.
+    Q_SCRIPTABLE void Open(const QStringList& paths);
+
+private:
+    QDBusConnection FBus;
+    TOpenHandler FOnOpen;
+    bool FServing = false;
+};
