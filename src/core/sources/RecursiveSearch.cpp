@@ -70,12 +70,12 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& 
                                                              std::vector<std::string>& subFolders) {
     std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
     if (!dir)
-        return errno == EACCES ? frDone : frStop; // unreadable folders are passed over
+        return SkipFolder(folder, errno);
     while (true) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
         if (!entry)
-            return errno == 0 ? frDone : frStop;
+            return errno == 0 ? frDone : SkipFolder(folder, errno);
         if (OnProgress)
             OnProgress();
         if (FAbortRequested)
@@ -88,4 +88,10 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& 
         else if (kind == ekFile && (!Matches || Matches(entry->d_name)) && OnFindFile)
             OnFindFile(folder + entry->d_name);
     }
+}
+
+TRecursiveSearch::TFolderResult TRecursiveSearch::SkipFolder(const std::string& folder, int error) {
+    if (OnSkipFolder)
+        OnSkipFolder(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder, error);
+    return frDone;
 }

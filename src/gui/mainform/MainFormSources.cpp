@@ -61,6 +61,8 @@ void TMainForm::AddFile(const std::string& FileName) {
         AddToLog(lkFileAdd, "Unable to add " + FileName);
     else if (info.Check == scEmpty)
         AddToLog(lkFileAdd, "Files " + FileName + " is empty");
+    else if (info.Check == scUnreadable)
+        AddToLog(lkFileAdd, info.Error);
     else
         FFiles->Append(FileName,
                        ToQt(SizeText(info.Size, ToStd(QLocale::system().decimalPoint()))));
@@ -141,6 +143,7 @@ void TMainForm::DragDropDrop(const std::vector<std::string>& names) {
 void TMainForm::RunIntake(const std::function<void()>& operation) {
     FIntake.AddFile = [this](const std::string& path) { AddFile(path); };
     FIntake.ServiceEvents = [] { QCoreApplication::processEvents(); };
+    FIntake.OnSkipped = [this](const std::string& line) { AddToLog(lkFileAdd, line); };
     if (FPanelState == TPanelState::psConverting)
         CentreOverlay(ui->AddPnl);
     else
