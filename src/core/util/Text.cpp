@@ -57,3 +57,23 @@ std::vector<std::string> SplitLines(std::string_view text) {
         lines.emplace_back(text.substr(start));
     return lines;
 }
+
+std::string EscapeControls(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            out.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 0xF]);
+        else
+            out += c;
+    }
+    return out;
+}

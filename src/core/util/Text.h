@@ -19,3 +19,8 @@ std::string AsciiLower(std::string_view text);
 
 // Splits text into lines at CR LF, LF or CR. A final line break opens no further line.
 std::vector<std::string> SplitLines(std::string_view text);
+
+// The text with its control characters (codes 0 to 31 and 127) written out: "\n", "\r", "\t",
+// "\xHH" for the others, so that the text stays on one line and a line break in a file name
+// cannot pass for the start of another entry. Every other byte is kept.
+std::string EscapeControls(std::string_view text);
