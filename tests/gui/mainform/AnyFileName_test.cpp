@@ -6,8 +6,6 @@
 #include "core/util/Text.h"
 
 #include <QAction>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -56,18 +54,10 @@ private:
         return rows;
     }
     void DropUrls(const TLines& paths) {
-        QMimeData mime;
         QList<QUrl> urls;
         for (const std::string& path : paths)
             urls << FileUrl(path);
-        mime.setUrls(urls);
-        // As a file manager's drag arrives: it enters the window, then drops.
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(&F->Main(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&F->Main(), &drop);
+        QVERIFY(F->DropUrls(urls));
         QTRY_COMPARE(F->Main().FileCount(), static_cast<int>(FSources.size()));
     }
 
