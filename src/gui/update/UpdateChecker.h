@@ -16,8 +16,9 @@ enum TGrabberStatus { gsStopped, gsConnecting, gsGrabbing, gsStopping };
 // system's proxy configuration and never from a cache, and hands a complete body to its owner
 // on the user-interface thread. A failed fetch (no connection, an error status, a body cut
 // short or longer than MaxVersionFileSize, no end within TimeLimit) hands nothing over and
-// reports nothing. The reply buffers no more than the body may hold, so a hostile server can
-// neither fill the memory nor keep the check going.
+// reports nothing, so a hostile server cannot keep the check going. The reply's read buffer
+// holds no more than the body may; Qt's network thread still takes in what arrives before an
+// abort reaches it.
 class TUpdateChecker : public QObject {
     Q_OBJECT
 public:
