@@ -1,9 +1,9 @@
 #!/bin/sh
-# Fails when a C++ file of src, tests, bench or tools is not formatted as .clang-format says.
+# Fails when a C++ file of src, tests, bench, tools or fuzz is not formatted as .clang-format says.
 # Reformat with: scripts/check-format.sh --fix
 set -eu
 cd "$(dirname "$0")/.."
-files=$(find src tests bench tools -name '*.h' -o -name '*.cpp' | sort)
+files=$(find src tests bench tools fuzz -name '*.h' -o -name '*.cpp' | sort)
 if [ "${1:-}" = "--fix" ]; then
     # shellcheck disable=SC2086
     clang-format -i $files

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Installs what is missing (Calibre included), checks the layers and the formatting, builds
 # everything and runs every test, then the runner's tests again under ThreadSanitizer, then
-# builds the Debian package and checks it.
+# each fuzz target for a few seconds, then builds the Debian package and checks it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools \
     libgl-dev qt6-qpa-plugins libqt6svg6 googletest libgtest-dev calibre dbus xvfb xauth \
-    desktop-file-utils shared-mime-info clang-format
+    desktop-file-utils shared-mime-info clang-format clang libclang-rt-14-dev
 
 scripts/check-layers.sh
 scripts/check-format.sh
@@ -16,4 +16,5 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 scripts/tsan-runner.sh
+scripts/fuzz.sh 5
 scripts/check-package.sh

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +161,10 @@ private slots:
                                           << "icon.ico";
         QTest::newRow("icon.ico not an icon") << "not an icon"
                                               << "icon.ico";
+        QTest::newRow("kolvar.dll a named pipe") << "pipe branding"
+                                                 << "kolvar.dll";
+        QTest::newRow("no home folder") << "no home"
+                                        << "HOME";
     }
 
     // A failure before the loop: an "Application Error" box and the same text on standard
@@ -177,6 +182,14 @@ private slots:
             folder.RemoveFile("icon.ico");
         if (fault == "not an icon")
             folder.WriteFile("icon.ico", "This is a text file, not a picture.\n");
+        if (fault == "pipe branding") {
+            folder.RemoveFile("kolvar.dll");
+            QCOMPARE(mkfifo(folder.FilePath("kolvar.dll").c_str(), 0600), 0);
+        }
+        if (fault == "no home") {
+            qunsetenv("HOME");
+            qunsetenv("XDG_CONFIG_HOME");
+        }
         TFakeDialogs& dialogs = F.Dialogs();
         std::size_t windowsAtTheBox = 99;
         dialogs.OnMessage([&](const TMessage&) { windowsAtTheBox = Windows().size(); });

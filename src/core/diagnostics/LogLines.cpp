@@ -1,13 +1,15 @@
 #include "LogLines.h"
 
+#include "core/util/Text.h"
+
 bool IsLogKind(int id) {
     return id >= lkProgram && id <= lkError;
 }
 
 std::string LogLine(TLogKind kind, const std::string& stamp, const std::string& text) {
     if (text.empty() || kind == lkCommand)
-        return text;
-    return "[" + stamp + "] " + text;
+        return EscapeControls(text);
+    return "[" + stamp + "] " + EscapeControls(text);
 }
 
 std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
@@ -15,7 +17,7 @@ std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
     std::vector<std::string> block;
     block.reserve(consoleOutput.size() + 2);
     block.push_back("Process " + std::to_string(processId) + " error log:");
-    block.push_back("Problematic file is " + fileName);
+    block.push_back("Problematic file is " + EscapeControls(fileName));
     block.insert(block.end(), consoleOutput.begin(), consoleOutput.end());
     return block;
 }

@@ -9,10 +9,12 @@
 bool IsLogKind(int id);
 
 // The line a log gets for text: an empty text gives an empty line in every log; the command log
-// takes the text as it is; the others put "[stamp] " before it.
+// takes the text as it is; the others put "[stamp] " before it. Control characters are escaped
+// (EscapeControls), so that one entry stays one line.
 std::string LogLine(TLogKind kind, const std::string& stamp, const std::string& text);
 
-// The block that a failed conversion leaves in the error log.
+// The block that a failed conversion leaves in the error log; the file name's control
+// characters escaped.
 std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
                                     const std::vector<std::string>& consoleOutput);
 

@@ -13,7 +13,7 @@ bool IsControl(char Byte) {
 }
 
 // NUL and BEL would end or disturb the text where it is shown, so they read as blanks.
-char Shown(char Byte) {
+char ShownByte(char Byte) {
     return Byte == 0 || Byte == 7 ? ' ' : Byte;
 }
 
@@ -29,6 +29,7 @@ void StoreLine(std::vector<std::string>& Output, const std::string& Text, bool S
 void TConsoleLines::Reset() {
     FLine.clear();
     FCursor = 0;
+    FCut = false;
     FStartsOnNewLine = true;
 }
 
@@ -68,22 +69,47 @@ void TConsoleLines::Apply(char Control, const TLineTarget& Target) {
     }
 }
 
-// Overwrites the line from the cursor on, lengthening it where the run goes past its end.
+// Overwrites the line from the cursor on, lengthening it where the run goes past its end. The
+// line may grow to twice the limit before its front is dropped, so that the dropping costs
+// little per byte however the bytes arrive.
 void TConsoleLines::Write(std::string_view Run) {
     if (FLine.size() < FCursor + Run.size())
         FLine.resize(FCursor + Run.size());
     for (char byte : Run)
-        FLine[FCursor++] = Shown(byte);
+        FLine[FCursor++] = ShownByte(byte);
+    if (FLine.size() > 2 * kMaxLineBytes)
+        CutTo(kMaxLineBytes);
+}
+
+// Drops the front of the line down to Size bytes; the cursor keeps its place in what is left.
+void TConsoleLines::CutTo(std::size_t Size) {
+    if (FLine.size() <= Size)
+        return;
+    const std::size_t dropped = FLine.size() - Size;
+    FLine.erase(0, dropped);
+    FCursor = FCursor > dropped ? FCursor - dropped : 0;
+    FCut = true;
+}
+
+std::string TConsoleLines::Shown() const {
+    if (!FCut)
+        return FLine;
+    std::string text;
+    text.reserve(kCutMark.size() + FLine.size());
+    text.append(kCutMark).append(FLine);
+    return text;
 }
 
 // The parser's own state is settled before the owner's event runs, so an event that throws
 // leaves the parser consistent for the next chunk.
 void TConsoleLines::Deliver(bool Finished, const TLineTarget& Target) {
     const bool startsOnNewLine = FStartsOnNewLine;
-    const std::string text = FLine;
+    CutTo(kMaxLineBytes);
+    const std::string text = Shown();
     if (Finished) {
         FLine.clear();
         FCursor = 0;
+        FCut = false;
     }
     FStartsOnNewLine = Finished;
     StoreLine(Target.Output, text, startsOnNewLine);

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr std::size_t kParseSlice = 1024;
+// What one output event parses at most before it lets other events run: a flood must not hold
+// the window.
+constexpr std::size_t kParsePerEvent = 64 * kParseSlice;
 
 } // namespace
 
@@ -64,11 +67,12 @@ bool TJvCreateProcess::KillProcessGroup() {
 }
 
 void TJvCreateProcess::OutputArrived() {
-    DrainOutput();
+    if (!DrainOutput(kParsePerEvent))
+        FChannel->RepostOutput();
 }
 
 void TJvCreateProcess::ReaderEnded() {
-    DrainOutput();
+    DrainOutput(SIZE_MAX);
     FLines.DeliverRest(LineTarget());
 }
 
@@ -87,11 +91,19 @@ void TJvCreateProcess::ThreadEnded() {
         onTerminate(FExitCode);
 }
 
-void TJvCreateProcess::DrainOutput() {
+// Parses pending output up to Budget bytes; true when it has all been taken.
+bool TJvCreateProcess::DrainOutput(std::size_t Budget) {
     std::array<char, kParseSlice> slice;
     try {
-        while (const std::size_t count = FChannel->TakeOutput(slice.data(), slice.size()))
+        std::size_t parsed = 0;
+        while (parsed < Budget) {
+            const std::size_t count = FChannel->TakeOutput(slice.data(), slice.size());
+            if (count == 0)
+                return true;
             FLines.Parse({slice.data(), count}, LineTarget());
+            parsed += count;
+        }
+        return false;
     } catch (...) {
         // The owner's event threw: what is still pending must not wait for the next read.
         FChannel->RepostOutput();

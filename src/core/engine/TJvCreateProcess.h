@@ -74,7 +74,7 @@ private:
     void WaitEnded(uint32_t ExitCode) override;
     void ThreadEnded() override;
 
-    void DrainOutput();
+    bool DrainOutput(std::size_t Budget);
     void EndAndDetach(bool ReapHere);
     void GoIdle();
     TLineTarget LineTarget() { return {FConsoleOutput, OnRead}; }

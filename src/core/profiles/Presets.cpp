@@ -56,15 +56,15 @@ std::string ReadPlain(std::string_view text, std::size_t& pos) {
 
 } // namespace
 
-std::vector<std::string> SplitFormatList(std::string_view text) {
+std::vector<std::string> SplitFormatList(std::string_view text, std::size_t maxNames) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> names;
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && names.size() < maxNames) {
         names.push_back(text[pos] == Quote ? ReadQuoted(text, pos) : ReadPlain(text, pos));
         if (pos < text.size() && text[pos] == Delimiter) {
             ++pos;
-            if (pos == text.size())
+            if (pos == text.size() && names.size() < maxNames)
                 names.emplace_back();
         }
     }

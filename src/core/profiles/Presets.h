@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ struct TDevicePreset {
 //   the rest of the text, commas included, as one name, which is empty instead when it is
 //   exactly two UTF-16 code units long (two characters below U+10000, or one above);
 // - a quote inside a piece that does not begin with one is an ordinary character.
-std::vector<std::string> SplitFormatList(std::string_view text);
+// Stops after maxNames names, so that a hostile list costs no more than the names wanted.
+std::vector<std::string> SplitFormatList(std::string_view text, std::size_t maxNames = SIZE_MAX);
 
 // One line of a brand file: trimmed of codes 0 to 32 at both ends; without ";" it describes no
 // device. The name is the text before the first ";", as it stands; the format list text is the

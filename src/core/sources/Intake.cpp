@@ -5,6 +5,8 @@
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 
@@ -40,6 +42,14 @@ TIntake::TIntake() {
     FSearch.Matches = [](const std::string& name) { return HasSupportedExtension(name); };
     FSearch.OnFindFile = [this](const std::string& path) { AddFile(path); };
     FSearch.OnProgress = [this] { Service(); };
+    FSearch.OnSkipFolder = [this](const std::string& folder, int error) {
+        SkipFolder(folder, error);
+    };
+}
+
+void TIntake::SkipFolder(const std::string& folder, int error) {
+    if (OnSkipped)
+        OnSkipped("Cannot open folder \"" + folder + "\". " + std::strerror(error));
 }
 
 void TIntake::Service() {
@@ -64,7 +74,7 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
     const auto setLastDir = AssignOnExit(lastDir, root);
     std::unique_ptr<DIR, TDirCloser> dir(opendir(root.c_str()));
     if (!dir)
-        return;
+        return SkipFolder(root, errno);
     const std::string prefix = root == "/" ? root : root + "/";
     std::vector<std::string> names;
     while (const dirent* entry = readdir(dir.get())) {

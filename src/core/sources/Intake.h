@@ -14,6 +14,8 @@ class TIntake {
 public:
     std::function<void(const std::string& path)> AddFile;
     std::function<void()> ServiceEvents;
+    // A folder passed over, as a line for the file-add log; the operation goes on without it.
+    std::function<void(const std::string& line)> OnSkipped;
 
     TIntake();
 
@@ -34,6 +36,7 @@ public:
 private:
     class TRunning;
     void Service();
+    void SkipFolder(const std::string& folder, int error);
 
     TRecursiveSearch FSearch;
     bool FStopAddFiles = false;

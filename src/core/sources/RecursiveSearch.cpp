@@ -73,7 +73,7 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ListFolder(const std::string& 
     if (Progress() == frStop)
         return frStop;
     std::vector<std::string> files;
-    // A listing that fails part way still reports what it read, then ends the search.
+    // A listing that fails part way still reports what it read; the search goes on.
     const TFolderResult read = ReadFolder(folder, files, subFolders);
     SortNaturally(files);
     SortNaturally(subFolders);
@@ -98,12 +98,12 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ReadFolder(const std::string& 
                                                              std::vector<std::string>& subFolders) {
     std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
     if (!dir)
-        return errno == EACCES ? frDone : frStop; // unreadable folders are passed over
+        return SkipFolder(folder, errno);
     while (true) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
         if (!entry)
-            return errno == 0 ? frDone : frStop;
+            return errno == 0 ? frDone : SkipFolder(folder, errno);
         if (IsDotEntry(entry->d_name))
             continue;
         const TEntryKind kind = KindOf(folder, *entry);
@@ -112,4 +112,10 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ReadFolder(const std::string& 
         else if (kind == ekFile && (!Matches || Matches(entry->d_name)))
             files.push_back(folder + entry->d_name);
     }
+}
+
+TRecursiveSearch::TFolderResult TRecursiveSearch::SkipFolder(const std::string& folder, int error) {
+    if (OnSkipFolder)
+        OnSkipFolder(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder, error);
+    return frDone;
 }

@@ -13,6 +13,9 @@ public:
     std::function<bool(const std::string& name)> Matches;
     std::function<void(const std::string& path)> OnFindFile;
     std::function<void()> OnProgress;
+    // A folder that could not be opened or listed to its end (too deep, removed meanwhile, no
+    // access): the search passes it over and goes on.
+    std::function<void(const std::string& folder, int error)> OnSkipFolder;
 
     // Runs the whole search; does nothing while a search runs (a nested call from a handler).
     void Search(const std::string& root);
@@ -26,6 +29,7 @@ private:
     TFolderResult Progress();
     TFolderResult ReadFolder(const std::string& folder, std::vector<std::string>& files,
                              std::vector<std::string>& subFolders);
+    TFolderResult SkipFolder(const std::string& folder, int error);
 
     bool FRunning = false;
     bool FAbortRequested = false;

@@ -32,7 +32,11 @@ std::uint64_t QueryFileSize(const std::string& path) {
 TSourceFileInfo CheckSourceFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {scMissing, 0};
-    const std::uint64_t size = QueryFileSize(path);
-    return {size > 0 ? scAccepted : scEmpty, size};
+        return {scMissing, 0, {}};
+    try {
+        const std::uint64_t size = QueryFileSize(path);
+        return {size > 0 ? scAccepted : scEmpty, size, {}};
+    } catch (const std::runtime_error& e) {
+        return {scUnreadable, 0, e.what()};
+    }
 }

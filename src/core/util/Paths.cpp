@@ -48,3 +48,15 @@ bool IsExistingFolder(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
+
+std::string ExpandHome(const std::string& path, const std::string& home) {
+    if (path == "~")
+        return WithoutTrailingSlash(home);
+    if (path.starts_with("~/"))
+        return WithoutTrailingSlash(home) + path.substr(1);
+    return path;
+}
+
+bool IsAbsolutePath(std::string_view path) {
+    return path.starts_with('/');
+}

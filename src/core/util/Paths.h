@@ -11,6 +11,12 @@ std::string AddTrailingSlash(std::string path);
 // The path without the "/" at its end, however many there are; "/" itself stays.
 std::string WithoutTrailingSlash(std::string path);
 
+// The path with a leading "~" (alone or before "/") read as the home folder, as a shell reads
+// it; any other path stays as it is.
+std::string ExpandHome(const std::string& path, const std::string& home);
+// Whether the path starts at the root: "/..." .
+bool IsAbsolutePath(std::string_view path);
+
 // The name after the last "/"; the whole path when it has none.
 std::string_view FileNameOf(std::string_view path);
 // The folder before the last "/", without it, except that a file in "/" gives "/"; empty when

@@ -22,3 +22,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // The last line that holds more than blanks, without the blanks at its ends; empty if none.
 std::string LastNonBlankLine(const std::vector<std::string>& lines);
+
+// The text with its control characters (codes 0 to 31 and 127) written out: "\n", "\r", "\t",
+// "\xHH" for the others, so that the text stays on one line and a line break in a file name
+// cannot pass for the start of another entry. Every other byte is kept.
+std::string EscapeControls(std::string_view text);

@@ -1,14 +1,19 @@
 #include "TextFile.h"
 
+#include "ScopeGuard.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
+
+constexpr const char* kNotARegularFile = "Not a regular file";
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -53,19 +58,32 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-} // namespace
-
-std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::runtime_error("Cannot read file \"" + path + "\".");
-    return DecodeText(std::move(bytes));
+[[noreturn]] void ThrowCannotOpen(const std::string& path, const char* reason) {
+    throw std::runtime_error("Cannot open file \"" + path + "\". " + reason);
 }
 
-std::string DecodeText(std::string bytes) {
+// Opened without waiting, as a pipe with no writer would hold the caller for ever, and only
+// when it is a regular file: a pipe or a device might never end.
+int OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        ThrowCannotOpen(path, std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ThrowCannotOpen(path, kNotARegularFile);
+    }
+    return fd;
+}
+
+std::string_view WithoutMarks(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    while (text.starts_with(mark))
+        text.remove_prefix(mark.size());
+    return text;
+}
+
+std::string Decoded(std::string bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return bytes.substr(3);
     if (bytes.starts_with("\xFF\xFE"))
@@ -73,4 +91,44 @@ std::string DecodeText(std::string bytes) {
     if (bytes.starts_with("\xFE\xFF"))
         return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
     return bytes;
+}
+
+} // namespace
+
+std::string ReadTextFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    const TScopeGuard closeFile([fd] { ::close(fd); });
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw std::runtime_error("Cannot read file \"" + path + "\".");
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return DecodeText(std::move(bytes));
+}
+
+std::optional<std::string> TextFileProblem(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt; // nothing there, or no way to it: a missing file
+    try {
+        ::close(OpenRegularFile(path));
+    } catch (const std::runtime_error& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// A mark that follows the mark is the text's own first character in name only: an editor that
+// added a mark to a file that had one. Writers write none, so reading drops them all and a file
+// reads the same however often it was written.
+std::string DecodeText(std::string bytes) {
+    const std::string text = Decoded(std::move(bytes));
+    return std::string(WithoutMarks(text));
 }

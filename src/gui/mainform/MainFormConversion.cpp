@@ -28,6 +28,9 @@ constexpr const char* Error = "Error";
 constexpr const char* AddFilesFirst = "Please add files first";
 constexpr const char* ChooseFormat = "Please choose an output format.";
 constexpr const char* NoOutputFolder = "Unable to create output folder.";
+// Relative to what the program was started in, which the user neither sees nor chose.
+constexpr std::string_view RelativeOutputFolder =
+    "The output folder must be a full path, starting with / or ~/: ";
 constexpr const char* NoCommands =
     "Did not create any commands. Perhaps source files no longer exist?";
 constexpr const char* Info = "Info";
@@ -66,7 +69,7 @@ int TMainForm::ParallelCount() const {
 // The run works with the choices as they are now; later edits reach the next run only.
 TPlanOptions TMainForm::RunChoices() const {
     return {FCalibrePath,
-            ToStd(ui->OutEdit->text()),
+            OutputFolder(),
             ToStd(ui->FormatList->currentText()),
             ParallelCount(),
             ui->CreateFolderBtn->isChecked(),
@@ -107,6 +110,14 @@ void TMainForm::StartBtnClick() {
 
 bool TMainForm::PrepareOutputFolder() {
     const std::string folder = OutputFolder();
+    if (!folder.empty() && !IsAbsolutePath(folder)) {
+        Dialogs().ShowMessageBox({std::string(Texts::RelativeOutputFolder) + folder,
+                                  Texts::Error,
+                                  TMsgIcon::miError,
+                                  {},
+                                  mbOK});
+        return false;
+    }
     std::error_code ec;
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);
@@ -228,7 +239,8 @@ void TMainForm::SetProgressRowState(int row, TRowState state) {
     FConvertPaint->MarkChanged();
 }
 
-// The output folder as the user chose it, byte for byte (see TLineEditPath).
+// The output folder as the user chose it, byte for byte (see TLineEditPath), "~" read as the
+// home folder.
 std::string TMainForm::OutputFolder() const {
-    return FOutFolder->Get();
+    return ExpandHome(FOutFolder->Get(), qgetenv("HOME").toStdString());
 }

@@ -1,6 +1,8 @@
 // The main window's brand, device and format chain.
 #include "UnitMain.h"
 #include "core/branding/globals.h"
+#include "core/engine/LogKind.h"
+#include "core/profiles/PresetLimits.h"
 #include "core/profiles/Presets.h"
 #include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"
@@ -27,9 +29,12 @@ void TMainForm::LoadPresets() {
     ui->DeviceList->clear();
     ui->FormatList->clear();
     FFormatsList.clear();
-    const std::vector<TDevicePreset> devices = ReadPresets(
-        AddTrailingSlash(ProgramFolder()) + "Presets", brand, ToStd(ui->BrandsList->currentText()));
-    for (const TDevicePreset& device : devices) {
+    const std::string brandText = ToStd(ui->BrandsList->currentText());
+    const TBoundedList<TDevicePreset> devices = BoundDevices(
+        ReadPresets(AddTrailingSlash(ProgramFolder()) + "Presets", brand, brandText), brandText);
+    if (devices.Note)
+        AddToLog(lkProgram, *devices.Note);
+    for (const TDevicePreset& device : devices.Entries) {
         FFormatsList.push_back(device.Formats);
         ui->DeviceList->addItem(ToQt(device.Name));
     }
@@ -41,8 +46,11 @@ void TMainForm::LoadPresets() {
 
 void TMainForm::FillFormatList(int device) {
     ui->FormatList->clear();
-    for (const std::string& format :
-         SplitFormatList(FFormatsList[static_cast<std::size_t>(device)]))
+    const TBoundedList<std::string> formats = BoundFormats(
+        FFormatsList[static_cast<std::size_t>(device)], ToStd(ui->DeviceList->itemText(device)));
+    if (formats.Note)
+        AddToLog(lkProgram, *formats.Note);
+    for (const std::string& format : formats.Entries)
         ui->FormatList->addItem(ToQt(format));
     if (ui->FormatList->count() > 0)
         ui->FormatList->setCurrentIndex(0);

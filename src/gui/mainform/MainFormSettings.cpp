@@ -1,8 +1,10 @@
 // The main window's settings: restored at creation, kept at closing.
 #include "UnitMain.h"
+#include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
+#include "core/util/TextFile.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/LineEditPath.h"
 #include "gui/platform/QtText.h"
@@ -27,10 +29,10 @@ void SelectIndex(QComboBox* list, int index) {
 
 // Makes the output folder named in the field when it is missing, by the bytes of its name; an
 // empty field makes nothing. A failure is not reported here: Start reports a folder it cannot
-// make.
+// make, nor a relative path, which Start refuses.
 void TryMakeOutputFolder(const std::string& folder) {
     std::error_code ec;
-    if (!folder.empty() && !IsExistingFolder(folder))
+    if (IsAbsolutePath(folder) && !IsExistingFolder(folder))
         std::filesystem::create_directories(folder, ec);
 }
 
@@ -39,7 +41,11 @@ void TryMakeOutputFolder(const std::string& folder) {
 void TMainForm::LoadSettings() {
     const TSettingsDefaults defaults{DocumentsFolder(), FTitle,
                                      std::thread::hardware_concurrency()};
-    const TSettings settings = LoadSettingsFile(SettingsFileName(FAppData), defaults);
+    const std::string fileName = SettingsFileName(FAppData);
+    // A file that cannot be read gives the defaults; the user learns why.
+    if (const auto problem = TextFileProblem(fileName))
+        Dialogs().ShowMessageBox({*problem, FTitle, TMsgIcon::miError, {}, mbOK});
+    const TSettings settings = LoadSettingsFile(fileName, defaults);
     FOutFolder->Set(settings.OutputFolder);
     RestoreSelections(settings);
     FLastDir = settings.LastDir;

@@ -65,6 +65,8 @@ void TMainForm::AddFile(const std::string& FileName) {
         AddToLog(lkFileAdd, "Unable to add " + FileName);
     else if (info.Check == scEmpty)
         AddToLog(lkFileAdd, "Files " + FileName + " is empty");
+    else if (info.Check == scUnreadable)
+        AddToLog(lkFileAdd, info.Error);
     else {
         FListedPaths.insert(FileName);
         FFiles->Append(FileName,
@@ -150,6 +152,7 @@ void TMainForm::RunIntake(const std::function<void()>& operation) {
     // The list does not change while files are added, but for the intake itself.
     const std::vector<std::string> listed = FFiles->Paths();
     FListedPaths = {listed.begin(), listed.end()};
+    FIntake.OnSkipped = [this](const std::string& line) { AddToLog(lkFileAdd, line); };
     if (FPanelState == TPanelState::psConverting)
         CentreOverlay(ui->AddPnl);
     else

@@ -11,6 +11,7 @@
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/LineEditPath.h"
+#include "gui/platform/LocalFilePath.h"
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/QtText.h"
@@ -199,9 +200,8 @@ void TMainForm::SetBottomBarSkinSection(const std::string& section) {
 }
 
 void TMainForm::CreateAppDataFolder(const std::string& title) {
-    FAppData = SettingsFolderPath(
-        ToStd(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
-        ToStd(QDir::homePath()), title);
+    FAppData = SettingsFolderPath(qgetenv("XDG_CONFIG_HOME").toStdString(),
+                                  qgetenv("HOME").toStdString(), title);
     // A folder that cannot be made shows up when the settings are saved there.
     QDir().mkpath(ToQt(FAppData));
 }
@@ -374,7 +374,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            names.push_back(ToStd(QDir::cleanPath(url.toLocalFile())));
+            names.push_back(LocalFilePath(url));
     event->acceptProposedAction();
     // Taken in after the drop has been released, so the file manager is not kept waiting.
     QTimer::singleShot(0, this, [this, names] { DragDropDrop(names); });

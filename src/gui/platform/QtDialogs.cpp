@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "LocalFilePath.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -66,19 +67,22 @@ TMsgButton TQtDialogs::ShowMessageBox(const TMessage& message) {
 std::vector<std::string> TQtDialogs::GetOpenFileNames(const std::string& startFolder,
                                                       const std::string& filter) {
     std::vector<std::string> paths;
-    for (const QString& path : QFileDialog::getOpenFileNames(
-             QApplication::activeWindow(), {}, ToQt(startFolder), ToQt(filter), nullptr,
-             QFileDialog::ReadOnly | QFileDialog::DontResolveSymlinks))
-        paths.push_back(ToStd(path));
+    // As addresses, which keep a name that is not UTF-8 byte for byte.
+    for (const QUrl& url : QFileDialog::getOpenFileUrls(
+             QApplication::activeWindow(), {}, QUrl::fromLocalFile(ToQt(startFolder)), ToQt(filter),
+             nullptr, QFileDialog::ReadOnly | QFileDialog::DontResolveSymlinks,
+             {QStringLiteral("file")}))
+        paths.push_back(LocalFilePath(url));
     return paths;
 }
 
 std::optional<std::string> TQtDialogs::GetExistingDirectory(const std::string& startFolder) {
-    const QString folder =
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), {}, ToQt(startFolder));
+    const QUrl folder = QFileDialog::getExistingDirectoryUrl(
+        QApplication::activeWindow(), {}, QUrl::fromLocalFile(ToQt(startFolder)),
+        QFileDialog::ShowDirsOnly, {QStringLiteral("file")});
     if (folder.isEmpty())
         return std::nullopt;
-    return ToStd(folder);
+    return LocalFilePath(folder);
 }
 
 std::optional<std::string> TQtDialogs::GetSaveFileName(const std::string& startPath,

@@ -25,23 +25,46 @@ void TSourceListModel::Publish() {
     endInsertRows();
 }
 
+// One pass over the rows, announced as one change of the layout: removing run by run would
+// move the rows behind each run, and make the view and its selection follow, once per run.
 void TSourceListModel::RemoveRows(std::vector<int> rows) {
     Publish();
-    std::ranges::sort(rows, std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    // Remove from the end, one run of neighbouring rows at a time.
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] - 1)
-            ++j;
-        const int first = rows[j];
-        const int last = rows[i];
-        beginRemoveRows({}, first, last);
-        FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
-        FPublished = Count();
-        endRemoveRows();
-        i = j + 1;
+    std::vector<bool> removed(FRows.size(), false);
+    for (const int row : rows)
+        if (row >= 0 && row < Count())
+            removed[static_cast<std::size_t>(row)] = true;
+    // Where each row goes: its index among the rows that stay, or -1.
+    std::vector<int> newRow(FRows.size(), -1);
+    int kept = 0;
+    for (std::size_t row = 0; row < FRows.size(); ++row)
+        if (!removed[row])
+            newRow[row] = kept++;
+    if (kept == Count())
+        return;
+    emit layoutAboutToBeChanged();
+    MovePersistentIndexes(newRow);
+    std::size_t at = 0;
+    for (std::size_t row = 0; row < FRows.size(); ++row) {
+        if (removed[row])
+            continue;
+        if (at != row)
+            FRows[at] = std::move(FRows[row]);
+        ++at;
     }
+    FRows.resize(at);
+    FPublished = Count();
+    emit layoutChanged();
+}
+
+void TSourceListModel::MovePersistentIndexes(const std::vector<int>& newRow) {
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        const int row = newRow[static_cast<std::size_t>(index.row())];
+        to.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    changePersistentIndexList(from, to);
 }
 
 void TSourceListModel::Clear() {

@@ -45,6 +45,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void MovePersistentIndexes(const std::vector<int>& newRow);
+
     struct TRow {
         std::string Path;
         QString Name;

@@ -44,6 +44,9 @@ bool IsWebAddress(const QUrl& url) {
 TUpdateChecker::TUpdateChecker(QObject* parent)
     : QObject(parent), FNetwork(new QNetworkAccessManager(this)) {
     FNetwork->setProxyFactory(new TSystemProxyFactory);
+    FTimeLimit.setSingleShot(true);
+    FTimeLimit.setInterval(DefaultTimeLimitMs);
+    connect(&FTimeLimit, &QTimer::timeout, this, &TUpdateChecker::TimeLimitTimer);
 }
 
 TUpdateChecker::~TUpdateChecker() {
@@ -65,6 +68,9 @@ void TUpdateChecker::Start() {
     FTooLong = false;
     FStatus = gsConnecting;
     FReply = FNetwork->get(VersionRequest(url));
+    // One byte past the limit is enough to know the body is too long.
+    FReply->setReadBufferSize(static_cast<qint64>(MaxVersionFileSize) + 1);
+    FTimeLimit.start();
     connect(FReply, &QNetworkReply::readyRead, this, &TUpdateChecker::ReplyReadyRead);
     connect(FReply, &QNetworkReply::finished, this, &TUpdateChecker::ReplyFinished);
 }
@@ -85,7 +91,14 @@ void TUpdateChecker::TakeBody() {
     FTooLong = FBody.size() > static_cast<qsizetype>(MaxVersionFileSize);
 }
 
+// An endless body or header ends here, as a failed fetch.
+void TUpdateChecker::TimeLimitTimer() {
+    if (FReply)
+        FReply->abort();
+}
+
 void TUpdateChecker::ReplyFinished() {
+    FTimeLimit.stop();
     if (!FTooLong)
         TakeBody();
     QNetworkReply* reply = FReply;
@@ -103,6 +116,7 @@ void TUpdateChecker::ReplyFinished() {
 
 // Ends a running download without a hand-over.
 void TUpdateChecker::Abandon() {
+    FTimeLimit.stop();
     if (!FReply)
         return;
     FReply->disconnect(this);

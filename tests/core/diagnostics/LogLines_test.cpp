@@ -17,15 +17,19 @@ TEST_P(LogLineTable, Forms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LogLineTable,
-    ::testing::Values(LogLineCase{"Program", lkProgram, "Finished converting.",
-                                  "[12/12/26 16:42:01] Finished converting."},
-                      LogLineCase{"FileAdd", lkFileAdd, "Unable to add /x",
-                                  "[12/12/26 16:42:01] Unable to add /x"},
-                      LogLineCase{"Error", lkError, "e", "[12/12/26 16:42:01] e"},
-                      LogLineCase{"CommandUnstamped", lkCommand,
-                                  "Process 1 commands:", "Process 1 commands:"},
-                      LogLineCase{"EmptyProgram", lkProgram, "", ""},
-                      LogLineCase{"EmptyCommand", lkCommand, "", ""}),
+    ::testing::Values(
+        LogLineCase{"Program", lkProgram, "Finished converting.",
+                    "[12/12/26 16:42:01] Finished converting."},
+        LogLineCase{"FileAdd", lkFileAdd, "Unable to add /x",
+                    "[12/12/26 16:42:01] Unable to add /x"},
+        LogLineCase{"Error", lkError, "e", "[12/12/26 16:42:01] e"},
+        LogLineCase{"CommandUnstamped", lkCommand, "Process 1 commands:", "Process 1 commands:"},
+        LogLineCase{"EmptyProgram", lkProgram, "", ""},
+        LogLineCase{"EmptyCommand", lkCommand, "", ""},
+        LogLineCase{"NewlineInANameStaysOnTheLine", lkFileAdd, "Unable to add /a\nb.epub",
+                    "[12/12/26 16:42:01] Unable to add /a\\nb.epub"},
+        LogLineCase{"CommandWithControls", lkCommand, "   \"/x\ry\t\x1B\x7F\xC3\xA9\"",
+                    "   \"/x\\ry\\t\\x1B\\x7F\xC3\xA9\""}),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(LogLines, OnlyFourKinds) {

@@ -36,19 +36,15 @@ TEST(SourceFile, AcceptsOnlyNonEmptyRegularFilesFollowingLinks) {
 
 namespace {
 
-// The message CheckSourceFile throws for path, or "" when it throws nothing.
+// The error CheckSourceFile reports for path, or "" when the file is not unreadable.
 std::string CheckMessage(const std::string& path) {
-    try {
-        CheckSourceFile(path);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return {};
+    const TSourceFileInfo info = CheckSourceFile(path);
+    return info.Check == scUnreadable ? info.Error : std::string{};
 }
 
 } // namespace
 
-TEST(SourceFile, UnopenableFileThrowsWithPathAndReason) {
+TEST(SourceFile, UnopenableFileIsUnreadableWithPathAndReason) {
     TTempDir dir;
     dir.OpenToEveryone();
     const auto book = dir.WriteFile("locked.epub", "x");

@@ -118,3 +118,25 @@ TEST(Exists, EmptyPathNamesNothing) {
     EXPECT_FALSE(IsExistingNonFolder(""));
     EXPECT_FALSE(IsExistingFolder(""));
 }
+
+TEST(ExpandHome, TildeAloneOrBeforeASlashIsTheHomeFolder) {
+    struct TCase {
+        const char* Path;
+        const char* Expanded;
+    };
+    for (const TCase& c :
+         {TCase{"~", "/home/ann"}, TCase{"~/Books", "/home/ann/Books"}, TCase{"~/", "/home/ann/"},
+          TCase{"~ann/Books", "~ann/Books"}, TCase{"/srv/~/Books", "/srv/~/Books"},
+          TCase{"Books/~", "Books/~"}, TCase{"", ""}}) {
+        EXPECT_EQ(ExpandHome(c.Path, "/home/ann"), c.Expanded) << c.Path;
+        EXPECT_EQ(ExpandHome(c.Path, "/home/ann/"), c.Expanded) << c.Path;
+    }
+}
+
+TEST(IsAbsolutePath, OnlyFromTheRoot) {
+    EXPECT_TRUE(IsAbsolutePath("/"));
+    EXPECT_TRUE(IsAbsolutePath("/home/ann"));
+    EXPECT_FALSE(IsAbsolutePath("Books"));
+    EXPECT_FALSE(IsAbsolutePath("~/Books"));
+    EXPECT_FALSE(IsAbsolutePath(""));
+}

@@ -65,9 +65,9 @@ private slots:
         QTest::newRow("missing parents made too") << "Shelfshift"
                                                   << "a/b/config"
                                                   << "a/b/config/Shelfshift";
-        QTest::newRow("empty title: the folder itself") << ""
-                                                        << "config"
-                                                        << "config";
+        QTest::newRow("empty title: a folder of its own") << ""
+                                                          << "config"
+                                                          << "config/Shelfshift";
     }
 
     void settingsFolder() {

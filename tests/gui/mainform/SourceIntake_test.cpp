@@ -6,10 +6,8 @@
 #include "gui/mainform/UnitMain.h"
 
 #include <QAction>
-#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -248,19 +246,11 @@ private slots:
         const std::string loose1 = Make("loose1.txt");
         const std::string loose2 = Make("loose2.pdf");
         Make("ignored.doc");
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(At("d1"))),
-                      QUrl::fromLocalFile(QString::fromStdString(loose1)),
-                      QUrl::fromLocalFile(QString::fromStdString(At("ignored.doc"))),
-                      QUrl::fromLocalFile(QString::fromStdString(At("d2"))),
-                      QUrl::fromLocalFile(QString::fromStdString(loose2))});
-        // As a file manager's drag arrives: it enters the window, then drops.
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(&F->Main(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&F->Main(), &drop);
+        QVERIFY(F->DropUrls({QUrl::fromLocalFile(QString::fromStdString(At("d1"))),
+                             QUrl::fromLocalFile(QString::fromStdString(loose1)),
+                             QUrl::fromLocalFile(QString::fromStdString(At("ignored.doc"))),
+                             QUrl::fromLocalFile(QString::fromStdString(At("d2"))),
+                             QUrl::fromLocalFile(QString::fromStdString(loose2))}));
         QTRY_COMPARE(F->Main().FileCount(), 4);
 
         QCOMPARE(Rows(), (TPaths{loose1, loose2, f1, f2}));

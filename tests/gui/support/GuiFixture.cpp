@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTreeView>
 
 TGuiFixture::TGuiFixture(const std::string& title, const std::string& skin)
@@ -108,6 +110,18 @@ void TGuiFixture::AddThroughDialog(const std::vector<std::string>& paths) {
 
 void TGuiFixture::Drop(const std::vector<std::string>& paths) {
     Main().DragDropDrop(paths);
+}
+
+bool TGuiFixture::DropUrls(const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Main(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Main(), &drop);
+    return true;
 }
 
 void TGuiFixture::Select(std::initializer_list<int> rows) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <initializer_list>
 #include <memory>
 #include <source_location>
@@ -77,6 +78,9 @@ public:
     void AddThroughDialog(const std::vector<std::string>& paths);
     // Adds files and folders as a drop from a file manager does.
     void Drop(const std::vector<std::string>& paths);
+    // Drags the addresses onto the main window and drops them, as a file manager does; true
+    // when the window took the drag.
+    bool DropUrls(const QList<QUrl>& urls);
     // Selects exactly the given rows of the source list, in the order given.
     void Select(std::initializer_list<int> rows);
 

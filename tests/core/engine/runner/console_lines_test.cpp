@@ -1,5 +1,6 @@
 #include "core/engine/ConsoleLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -138,6 +139,46 @@ TEST(ConsoleLines, ThrowingEventLeavesTheParserConsistent) {
     EXPECT_THROW(lines.Parse("one\nlost", {output, onRead}), std::runtime_error);
     lines.Parse("two\n", {output, onRead});
     EXPECT_EQ(output, (std::vector<std::string>{"one", "two", ""}));
+}
+
+// A flood without line feeds keeps the end of its line only, after the cut mark, in each
+// delivery and in the console output, whatever the chunks' size; the next line starts whole.
+TEST(ConsoleLines, LongLineKeepsItsEndAfterTheCutMark) {
+    constexpr std::size_t kLimit = TConsoleLines::kMaxLineBytes;
+    std::string flood;
+    for (std::size_t i = 0; flood.size() < 10 * kLimit + 7; ++i)
+        flood += static_cast<char>('a' + i % 26 + (i / 26) % 2 * ('A' - 'a'));
+    const std::string kept =
+        std::string(TConsoleLines::kCutMark) + flood.substr(flood.size() - kLimit);
+    for (const std::size_t chunkSize : {std::size_t{1000}, std::size_t{3 * kLimit}}) {
+        std::vector<std::string> output;
+        std::size_t longest = 0;
+        const TReadEvent onRead = [&](const std::string& S, bool) {
+            longest = std::max(longest, S.size());
+        };
+        TConsoleLines lines;
+        for (std::size_t at = 0; at < flood.size(); at += chunkSize)
+            lines.Parse(std::string_view(flood).substr(at, chunkSize), {output, onRead});
+        EXPECT_EQ(output, std::vector<std::string>{kept}) << "chunks of " << chunkSize;
+        EXPECT_EQ(longest, kept.size());
+        lines.Parse("\nnext\n", {output, onRead});
+        EXPECT_EQ(output, (std::vector<std::string>{kept, "next", ""}));
+    }
+}
+
+// After the cut a carriage return goes back to the start of what is kept, and tabs, which write
+// eight blanks for one byte, are bounded too.
+TEST(ConsoleLines, CutLineIsRewrittenFromTheStartOfWhatIsKept) {
+    std::vector<std::string> output;
+    const TReadEvent onRead;
+    TConsoleLines lines;
+    lines.Parse(std::string(5 * TConsoleLines::kMaxLineBytes, '\t'), {output, onRead});
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].size(), TConsoleLines::kCutMark.size() + TConsoleLines::kMaxLineBytes);
+    lines.Parse("\r99%", {output, onRead});
+    const std::string expected = std::string(TConsoleLines::kCutMark) + "99%" +
+                                 std::string(TConsoleLines::kMaxLineBytes - 3, ' ');
+    EXPECT_EQ(output, std::vector<std::string>{expected});
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QUrl>
+#include <string>
+
+// The path of a local file's URL, byte for byte. A name that is not UTF-8 stays percent-encoded
+// in the URL; QUrl::toLocalFile would turn those bytes into replacement characters, naming a
+// file that does not exist. A trailing "/" is dropped, as a dropped folder may carry one.
+std::string LocalFilePath(const QUrl& url);
