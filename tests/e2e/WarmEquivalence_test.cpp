@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+#include <map>
 #include <memory>
 
 namespace {
@@ -46,6 +49,16 @@ QString MetaTitle(const QString& book) {
     return {};
 }
 
+// The exceptions Calibre reported, as the last line of each traceback reads.
+QSet<QString> Exceptions(const std::vector<std::string>& errorLog) {
+    static const QRegularExpression exception("^[A-Za-z_.]+(Error|Exception): ");
+    QSet<QString> found;
+    for (const std::string& line : errorLog)
+        if (const QString text = QString::fromStdString(line); exception.match(text).hasMatch())
+            found.insert(text);
+    return found;
+}
+
 QStringList QuickStartBooks() {
     QStringList books;
     for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
@@ -60,6 +73,8 @@ class WarmEquivalenceTest : public QObject {
 
 private:
     QTemporaryDir FOut;
+    // Calibre's exceptions of each way and format.
+    std::map<std::pair<bool, QString>, QSet<QString>> FExceptions;
 
     // A window over the real Calibre, warm or not, with the quick-start books and a broken one.
     std::unique_ptr<TGuiFixture> Window(bool warm) {
@@ -104,9 +119,9 @@ private:
         for (const QString& format : Formats) {
             Convert(*f, format, FOut.filePath(QString(warm ? "warm/" : "plain/") + format));
             const auto errors = f->Logs().Lines(lkError);
-            QVERIFY2(std::find(errors.begin(), errors.end(), "ValueError: Not a ZIP file") !=
-                         errors.end(),
-                     qPrintable(format));
+            const QSet<QString> exceptions = Exceptions(errors);
+            FExceptions[std::pair(warm, format)] = exceptions;
+            QVERIFY2(exceptions.contains("ValueError: Not a ZIP file"), qPrintable(format));
         }
         const auto log = f->Logs().Lines(lkProgram);
         const bool warmUnused = std::any_of(log.begin(), log.end(), [](const std::string& line) {
@@ -128,13 +143,19 @@ private slots:
         for (const QString& format : Formats)
             QTest::newRow(format.toLatin1()) << format;
     }
+    // Both ways fail alike where Calibre itself fails (Debian's Calibre cannot write ZIP: a
+    // module its HTML output needs is not packaged), and write the same books otherwise.
     void outputsAgree() {
         QFETCH(QString, format);
+        const QSet<QString> warmExceptions = FExceptions[std::pair(true, format)];
+        QCOMPARE(warmExceptions, FExceptions[std::pair(false, format)]);
         for (const QString& book : QuickStartBooks()) {
             const QString name = QFileInfo(book).completeBaseName() + "." + format.toLower();
             const QFileInfo plain(FOut.filePath("plain/" + format + "/" + name));
             const QFileInfo warm(FOut.filePath("warm/" + format + "/" + name));
-            QVERIFY2(plain.exists() && warm.exists(), qPrintable(name));
+            QCOMPARE(warm.exists(), plain.exists());
+            if (!plain.exists())
+                continue;
             const double ratio = static_cast<double>(warm.size()) / plain.size();
             QVERIFY2(std::abs(ratio - 1.0) <= SizeTolerance,
                      qPrintable(QString("%1: %2 against %3 bytes")
