@@ -65,9 +65,10 @@ std::vector<TConverterCommand> TConversionRun::RetryCommands() const {
     if (!FRetryable || FOpen)
         return commands;
     // Dealt round-robin: the n-th command of the run is command n / workers of worker n % workers.
+    // The planner's lists keep the dealing; a worker's queue changes when another takes over.
     const std::size_t workers = FPlanner ? FPlanner->Workers().size() : 0;
     for (std::size_t n = 0; n < static_cast<std::size_t>(FMade); ++n) {
-        const auto& queue = FProcesses[n % workers]->Commands();
+        const auto& queue = FPlanner->Workers()[n % workers];
         const TConverterCommand& command = queue.at(n / workers);
         if (!FConvertedCommands.contains(command.Arguments))
             commands.push_back(command);

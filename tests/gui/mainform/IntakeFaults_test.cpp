@@ -130,15 +130,27 @@ private slots:
         QCOMPARE(std::system(("rm -rf '" + F->At("a") + "'").c_str()), 0);
     }
 
+    // The search lists a folder before it goes into its sub-folders; "z" comes last, and goes
+    // once the search has begun with the others.
     void folderRemovedMeanwhileIsLoggedAndTheSearchGoesOn() {
-        F->Make("a/gone/book.epub");
+        F->Make("z/gone/book.epub");
         const std::set<std::string> books = MakeSiblings();
-        QTimer::singleShot(0, &F->Main(), [&] { fs::remove_all(F->At("a")); });
+        int passes = 0;
+        QTimer remover;
+        remover.setInterval(0);
+        connect(&remover, &QTimer::timeout, &F->Main(), [&] {
+            if (++passes == 2) {
+                fs::remove_all(F->At("z"));
+                remover.stop();
+            }
+        });
+        remover.start();
         SearchTree();
 
+        QCOMPARE(passes, 2);
         QCOMPARE(Rows(), books);
         QVERIFY(
-            FileAddLogHas("Cannot open folder \"" + F->At("a") + "\". No such file or directory"));
+            FileAddLogHas("Cannot open folder \"" + F->At("z") + "\". No such file or directory"));
     }
 };
 
