@@ -15,6 +15,7 @@
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/QtText.h"
+#include "gui/platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <iostream>
@@ -72,6 +73,8 @@ int RunStartup(TDialogs& dialogs) {
         return ReportStartupFailure(dialogs, "Unknown error.");
     }
     QObject::connect(windows.MainForm.get(), &TMainForm::Closed, qApp, &QCoreApplication::quit);
+    // Asked to end by a signal, the program ends as when its window is closed.
+    const TTerminationSignals endOnSignal([&windows](int) { windows.MainForm->close(); });
     windows.MainForm->show();
     return RunMessageLoop();
 }

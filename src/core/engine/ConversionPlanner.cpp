@@ -45,7 +45,7 @@ TConversionPlanner::TConversionPlanner(TPlanOptions options,
 }
 
 void TConversionPlanner::AddRow(const std::string& path, bool checked) {
-    if (!checked)
+    if (!checked || FCancelled)
         return;
     if (FOptions.SkipSameFormat && AsciiLower(ExtensionOf(path)) == FExtension) {
         Log("Ignoring " + std::string(FileNameOf(path)) +
@@ -67,16 +67,23 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
         Log("Skipping " + fileName + " because its output would overwrite it.");
         return;
     }
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!IsExistingFolder(folder) && OnFolderError)
-        OnFolderError(WithoutTrailingSlash(folder));
+    if (!MakeFolder(WithoutTrailingSlash(folder)))
+        return;
 
     const std::string output = UniqueOutputPath(wanted);
     FTaken.insert(Identity(output));
     FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
         {FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
     ++FCommandsMade;
+}
+
+bool TConversionPlanner::MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (IsExistingFolder(folder) || !OnFolderError || !FFolderErrors.insert(folder).second)
+        return true;
+    FCancelled = !OnFolderError(folder);
+    return !FCancelled;
 }
 
 std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) const {

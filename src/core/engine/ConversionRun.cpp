@@ -40,6 +40,8 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
         worker->ResetValues();
     FChoices = choices;
     FChoices.OutputFolder = WithoutTrailingSlash(FChoices.OutputFolder);
+    // Also clears what a program that was killed left in the output folder.
+    FWork.Reset(FChoices.OutputFolder);
     FMade = FEnded = FFailed = 0;
     FOpen = false;
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
@@ -125,6 +127,10 @@ void TConversionRun::SetProgressRowState(int row, TRowState state) {
 
 std::string TConversionRun::OutputFolder() const {
     return FChoices.OutputFolder;
+}
+
+std::string TConversionRun::NewConversionFolder() {
+    return FWork.NewConversionFolder();
 }
 
 void TConversionRun::AddToLog(int ID, const std::string& MSG) {

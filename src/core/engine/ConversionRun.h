@@ -3,6 +3,7 @@
 #include "ConversionPlanner.h"
 #include "EncoderHost.h"
 #include "TEncoder.h"
+#include "WorkFolder.h"
 #include "core/platform/Dispatcher.h"
 
 #include <array>
@@ -43,6 +44,8 @@ public:
     TConversionRun(const TConversionRun&) = delete;
     TConversionRun& operator=(const TConversionRun&) = delete;
 
+    // Where the whole console output of each failed conversion goes (the cache folder).
+    void SetConsoleFolder(std::string folder) { FConsoleFolder = std::move(folder); }
     // Forgets the previous run and takes the choices of this one; sources are every path of
     // the source list, checked or not.
     void Begin(const TPlanOptions& choices, const std::vector<std::string>& sources);
@@ -72,6 +75,8 @@ private:
     int AddProgressRow(const std::string& caption) override;
     void SetProgressRowState(int row, TRowState state) override;
     std::string OutputFolder() const override;
+    std::string NewConversionFolder() override;
+    std::string ConsoleFolder() const override { return FConsoleFolder; }
     void AddToLog(int ID, const std::string& MSG) override;
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
@@ -82,8 +87,11 @@ private:
 
     TRunView& FView;
     std::array<std::unique_ptr<TEncoder>, WorkerCount> FProcesses;
+    // Declared after the workers, so that it goes before them: their children are ended first.
+    TWorkFolder FWork;
     std::unique_ptr<TConversionPlanner> FPlanner;
     TPlanOptions FChoices;
+    std::string FConsoleFolder;
     int FMade = 0;
     int FEnded = 0;
     int FFailed = 0;

@@ -1,5 +1,7 @@
 #include "TEncoder.h"
 
+#include "EndText.h"
+#include "WorkFolder.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
@@ -11,7 +13,9 @@ TEncoder::TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher)
 
 std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
     auto runner = std::make_unique<TJvCreateProcess>(FDispatcher);
-    runner->OnRead = [this](const std::string& S, bool) { ProcessRead(S); };
+    runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
+        ProcessRead(S, StartsOnNewLine);
+    };
     runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
     return runner;
 }
@@ -26,6 +30,8 @@ void TEncoder::ResetValues() {
     FProcess->ConsoleOutput().clear();
     FStoppedByUser = false;
     FQueueEnded = false;
+    FWorkFolder.clear(); // the run's work folder goes as a whole
+    FRecord.Discard();
 }
 
 void TEncoder::AddCommand(TConverterCommand command) {
@@ -39,7 +45,11 @@ std::string TEncoder::CurrentFile() const {
 }
 
 const std::string& TEncoder::CommandName() const {
-    return FCommands[static_cast<std::size_t>(FCommandIndex)].DisplayName;
+    return CurrentCommand().DisplayName;
+}
+
+const TConverterCommand& TEncoder::CurrentCommand() const {
+    return FCommands[static_cast<std::size_t>(FCommandIndex)];
 }
 
 void TEncoder::Start() {
@@ -48,7 +58,7 @@ void TEncoder::Start() {
     else if (FCommands.empty())
         FConsoleOutput = "0 cmd";
     else if (!IsExistingFile(FCommands.front().Program))
-        FConsoleOutput = "encoder";
+        FailAll("Can not find the converter " + FCommands.front().Program);
     else
         RunFrom(0);
 }
@@ -59,17 +69,35 @@ void TEncoder::RunFrom(int index) {
     FCommandIndex = index;
     while (FCommandIndex < CommandCount()) {
         try {
-            Launch(FCommandIndex);
+            Launch();
             return;
         } catch (const std::exception& e) {
-            FHost.SetProgressRowState(FItem, rsError);
-            FHost.SaveToLog(FID, {e.what()}, CurrentFile());
-            FEncoderStatus = esStopped;
-            FHost.UpdateProgress();
+            DropWork();
+            FRecord.Discard();
+            CommandFailed({e.what()});
             ++FCommandIndex;
         }
     }
     EndQueue();
+}
+
+// Without its converter no command can run: each ends at once as failed, with the reason, so
+// that the run still comes to its end.
+void TEncoder::FailAll(const std::string& reason) {
+    FConsoleOutput = "encoder";
+    for (FCommandIndex = 0; FCommandIndex < CommandCount(); ++FCommandIndex) {
+        FItem = FHost.AddProgressRow(CurrentFile());
+        CommandFailed({reason});
+    }
+    EndQueue();
+}
+
+// Marks the current command's row "Error", leaves its error block and counts its end.
+void TEncoder::CommandFailed(const std::vector<std::string>& lines) {
+    FHost.SetProgressRowState(FItem, rsError);
+    FHost.SaveToLog(FID, lines, CommandName());
+    FEncoderStatus = esStopped;
+    FHost.UpdateProgress();
 }
 
 void TEncoder::EndQueue() {
@@ -77,13 +105,19 @@ void TEncoder::EndQueue() {
     FEncoderStatus = esDone;
 }
 
-void TEncoder::Launch(int index) {
-    const TConverterCommand& command = FCommands[static_cast<std::size_t>(index)];
-    FProcess->SetApplicationName(command.Program);
-    FProcess->SetArguments(command.Arguments);
+void TEncoder::Launch() {
     FEncoderStatus = esEncoding;
     FItem = FHost.AddProgressRow(CurrentFile());
     MakeCommandOutputFolder();
+    // The converter writes into a folder of its own; only a finished book gets the final name.
+    FWorkFolder = FHost.NewConversionFolder();
+    const TConverterCommand command =
+        WritingInto(CurrentCommand(), FWorkFolder, FHost.OutputFolder());
+    std::filesystem::create_directories(FolderOf(OutputOf(command)));
+    FWorkFile = OutputOf(command);
+    FRecord.Begin(FHost.ConsoleFolder(), CommandName());
+    FProcess->SetApplicationName(command.Program);
+    FProcess->SetArguments(command.Arguments);
     FProcess->Run();
 }
 
@@ -102,13 +136,20 @@ void TEncoder::MakeCommandOutputFolder() {
         FHost.AddToLog(lkProgram, "Unable to find/create directory " + folder);
 }
 
-void TEncoder::ProcessRead(const std::string& S) {
+// The record keeps what the error block needs; the runner's own copy of the lines would grow
+// with every line of a chatty converter.
+void TEncoder::ProcessRead(const std::string& S, bool StartsOnNewLine) {
+    FRecord.Add(S, StartsOnNewLine);
+    FProcess->ConsoleOutput().clear();
     FConsoleOutput = std::string(TrimBlanks(S));
 }
 
 void TEncoder::ProcessTerminate(uint32_t ExitCode) {
-    if (FStoppedByUser)
+    if (FStoppedByUser) {
+        DropWork(); // whatever the child wrote before it was killed
+        FRecord.Discard();
         return; // Stop has marked the row; the queue goes no further
+    }
     CommandEnded(ExitCode);
     if (FQueueEnded)
         ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
@@ -116,18 +157,33 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
         RunFrom(FCommandIndex + 1);
 }
 
-// Marks the row by the exit code and reports the end of the current command to the host.
+// Marks the row by how the command ended and reports its end to the host. A converter that
+// says it succeeded but left no book has failed as well.
 void TEncoder::CommandEnded(uint32_t ExitCode) {
-    if (ExitCode != 0) {
-        FHost.SetProgressRowState(FItem, rsError);
-        FHost.SaveToLog(FID, FProcess->ConsoleOutput(), CommandName());
-    } else {
+    std::vector<std::string> failure;
+    if (ExitCode != 0)
+        failure = {EndText(ExitCode, FProcess->TermSignal())};
+    else if (const auto problem = PlaceOutput(FWorkFile, OutputOf(CurrentCommand())))
+        failure = {EndText(ExitCode, 0), *problem};
+    DropWork();
+    if (failure.empty()) {
+        FRecord.Discard();
         FHost.SetProgressRowState(FItem, rsDone);
+        FEncoderStatus = esStopped;
+        FHost.UpdateProgress();
+    } else {
+        std::vector<std::string> lines = FRecord.Keep();
+        lines.insert(lines.end(), failure.begin(), failure.end());
+        CommandFailed(lines);
     }
     FProcess->ConsoleOutput().clear();
-    FEncoderStatus = esStopped;
-    FHost.UpdateProgress();
     FConsoleOutput.clear();
+}
+
+void TEncoder::DropWork() {
+    if (!FWorkFolder.empty())
+        RemoveFolderTree(FWorkFolder);
+    FWorkFolder.clear();
 }
 
 void TEncoder::Stop() {
@@ -142,6 +198,9 @@ void TEncoder::Stop() {
     FEncoderStatus = esStopped;
     if (exited)
         return; // a conversion that has ended counts as ended: its report marks the row
+    // The partial book goes now, not only once the end has been reported.
+    if (!FWorkFolder.empty())
+        RemoveFolderTree(FWorkFolder);
     FHost.SetProgressRowState(FItem, rsStopped);
     FStoppedByUser = true;
 }

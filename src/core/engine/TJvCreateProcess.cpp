@@ -1,6 +1,7 @@
 #include "TJvCreateProcess.h"
 
 #include "ChildExit.h"
+#include "GroupGuard.h"
 #include "ProcessSpawn.h"
 #include "RunnerThreads.h"
 #include "core/util/Text.h"
@@ -36,8 +37,10 @@ void TJvCreateProcess::Run() {
     FState = psWaiting;
     FRunningThreads = 2;
     FProcessId = child.Pid;
+    TGroupGuard::Instance().Watch(child.Pid);
     FPidFd = std::move(child.PidFd);
     FExitCode = 0;
+    FTermSignal = 0;
     FLines.Reset();
     FChannel = channel;
 
@@ -45,7 +48,7 @@ void TJvCreateProcess::Run() {
     try {
         StartWaitThread(channel, FPidFd.Duplicate(), std::move(child.Input));
         waitStarted = true;
-        StartReaderThread(channel, std::move(child.Output));
+        StartReaderThread(channel, std::move(child.Output), FPidFd.Duplicate());
     } catch (...) {
         // Without both threads the run cannot be reported: it is abandoned with its child.
         EndAndDetach(!waitStarted);
@@ -72,8 +75,9 @@ void TJvCreateProcess::ReaderEnded() {
     FLines.DeliverRest(LineTarget());
 }
 
-void TJvCreateProcess::WaitEnded(uint32_t ExitCode) {
-    FExitCode = ExitCode;
+void TJvCreateProcess::WaitEnded(TChildEnd End) {
+    FExitCode = End.ExitCode;
+    FTermSignal = End.Signal;
     FWaitEnded = true;
 }
 
@@ -104,6 +108,7 @@ void TJvCreateProcess::DrainOutput() {
 // is no wait thread (ReapHere).
 void TJvCreateProcess::EndAndDetach(bool ReapHere) {
     KillProcessGroup();
+    TGroupGuard::Instance().Forget(FProcessId);
     if (ReapHere)
         ReapChild(FPidFd.Get());
     FChannel->Detach();
@@ -111,6 +116,8 @@ void TJvCreateProcess::EndAndDetach(bool ReapHere) {
 }
 
 void TJvCreateProcess::GoIdle() {
+    if (FProcessId != 0)
+        TGroupGuard::Instance().Forget(FProcessId);
     if (FWaitEnded)
         ReapChild(FPidFd.Get()); // returns at once: the child has ended
     FWaitEnded = false;

@@ -46,6 +46,7 @@ void TMainForm::CreateWorkers() {
     FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);
     TRunView& view = *this;
     FRun = std::make_unique<TConversionRun>(view, FDispatcher);
+    FRun->SetConsoleFolder(ConsoleFolder());
 }
 
 // With no entry chosen the count the machine suits is used.
@@ -82,7 +83,7 @@ void TMainForm::StartBtnClick() {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (!FRun->Open())
+    if (!FRun->Open() && !FRun->Planner().Cancelled())
         Dialogs().ShowMessageBox(
             {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
     // Drops that waited are taken in now, so that their rows count in no run but the next.
@@ -116,8 +117,11 @@ void TMainForm::ResetRunView() {
 bool TMainForm::PlanCommands() {
     TConversionPlanner& planner = FRun->Planner();
     planner.OnFolderError = [this](const std::string& folder) {
-        Dialogs().ShowMessageBox(
-            {"Can not create folder: " + folder, FTitle, TMsgIcon::miError, {}, mbOK | mbCancel});
+        return Dialogs().ShowMessageBox({"Can not create folder: " + folder,
+                                         FTitle,
+                                         TMsgIcon::miError,
+                                         {},
+                                         mbOK | mbCancel}) != mbCancel;
     };
     ui->CreateCMDBar->setRange(0, FFiles->Count());
     ui->CreateCMDBar->setValue(0);
@@ -129,6 +133,8 @@ bool TMainForm::PlanCommands() {
             return false;
         ui->CreateCMDBar->setValue(row + 1);
         planner.AddRow(FFiles->Path(row), FFiles->IsChecked(row));
+        if (planner.Cancelled())
+            return false;
     }
     return !FCloseAfterGeneration;
 }

@@ -179,7 +179,7 @@ private slots:
     }
 
     void sevenRowsOverThreeWorkers() {
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         std::vector<std::string> files;
         for (int i = 0; i < 7; ++i)
             files.push_back(F->Make("lib/r" + std::to_string(i) + ".epub"));
