@@ -9,6 +9,7 @@
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -27,23 +28,22 @@ bool WaitReadable(int Fd, int CloseEvent) {
     return fds[1].revents == 0;
 }
 
-enum class TReady { Output, Closed, ChildEnded, TimedOut };
+struct TReady {
+    bool Output = false;
+    bool Closed = false;
+    bool ChildEnded = false;
+};
 
 // Waits until there is output, the close event fires, or the child ends (when PidFd is not -1),
-// for at most TimeoutMs (-1: no limit). Output comes first, so none is left behind.
+// for at most TimeoutMs (-1: no limit); nothing ready when the time is up.
 TReady WaitForOutput(int Output, int CloseEvent, int PidFd, int TimeoutMs) {
     std::array<pollfd, 3> fds{{{Output, POLLIN, 0}, {CloseEvent, POLLIN, 0}, {PidFd, POLLIN, 0}}};
     const nfds_t count = PidFd >= 0 ? 3 : 2;
-    int ready;
-    while ((ready = ::poll(fds.data(), count, TimeoutMs)) < 0) {
+    while (::poll(fds.data(), count, TimeoutMs) < 0) {
         if (errno != EINTR)
-            return TReady::Closed;
+            return {.Closed = true};
     }
-    if (ready == 0)
-        return TReady::TimedOut;
-    if (fds[1].revents != 0)
-        return TReady::Closed;
-    return fds[0].revents != 0 ? TReady::Output : TReady::ChildEnded;
+    return {fds[0].revents != 0, fds[1].revents != 0, count == 3 && fds[2].revents != 0};
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point Deadline) {
@@ -52,28 +52,39 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point Deadline) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+std::size_t BytesInPipe(int Fd) {
+    int count = 0;
+    return ::ioctl(Fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
 // Reads until end of file; once the child has ended, for the grace period at most, so that a
-// process it left behind holding the pipe open cannot hold the end of the run.
+// process it left behind holding the pipe open cannot hold the end of the run. What the child
+// itself wrote is read whatever the time: when it ended, all of it was in the pipe already.
 void ReadUntilEnd(TRunChannel& Channel, int Output, int PidFd) {
     std::array<char, kReadSize> chunk;
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::size_t owed = 0; // the bytes in the pipe when the child ended
     for (;;) {
-        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+        if (deadline && owed == 0 && std::chrono::steady_clock::now() >= *deadline)
             return;
-        const TReady ready = WaitForOutput(Output, Channel.CloseEvent(), deadline ? -1 : PidFd,
-                                           deadline ? MillisecondsUntil(*deadline) : -1);
-        if (ready == TReady::Closed || ready == TReady::TimedOut)
+        const int timeout = deadline && owed == 0 ? MillisecondsUntil(*deadline) : -1;
+        const TReady ready =
+            WaitForOutput(Output, Channel.CloseEvent(), deadline ? -1 : PidFd, timeout);
+        if (ready.Closed)
             return;
-        if (ready == TReady::ChildEnded) {
+        if (ready.ChildEnded) {
             deadline = std::chrono::steady_clock::now() + kGraceAfterExit;
-            continue;
+            owed = BytesInPipe(Output);
         }
+        if (!ready.Output)
+            continue;
         const ssize_t count = ::read(Output, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR)
             continue;
         // End of file, or an error a pipe does not recover from.
         if (count <= 0)
             return;
+        owed -= std::min(owed, static_cast<std::size_t>(count));
         if (!Channel.AppendOutput(chunk.data(), static_cast<std::size_t>(count)))
             return;
     }

@@ -42,12 +42,6 @@ class ConversionPlanningTest : public QObject {
 private:
     std::unique_ptr<TConversionFixture> F;
 
-    // Starts and waits until the run has closed.
-    bool RunToTheEnd() {
-        F->ClickStart();
-        return QTest::qWaitFor([&] { return !F->Converting(); }, ChildTimeout);
-    }
-
 private slots:
     void init() { F = std::make_unique<TConversionFixture>(); }
     void cleanup() { F.reset(); }
@@ -162,7 +156,7 @@ private slots:
         F->SetFormat("MOBI");
         F->SetParallel(chosen);
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const TLines run{"Converting 3 files.",
                          "Using " + std::to_string(used) + " threads.",
@@ -258,7 +252,7 @@ private slots:
         F->SetParentFolder(parentOption);
         F->SetParallel(2);
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const std::string otherOutput =
             F->Out((parentOption ? "lib/other." : "other.") + format.toLower().toStdString());
@@ -298,7 +292,7 @@ private slots:
         F->Drop({source});
         F->SetFormat("MOBI");
         F->SetParentFolder(option);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         QCOMPARE(F->Converter().Invocations(),
                  (TArguments{{source, F->Out(output.toStdString())}}));
@@ -344,7 +338,7 @@ private slots:
         F->SetParentFolder(parentOption);
         F->SetSkipSameFormat(true);
         F->SetParallel(2);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         TArguments expected;
         for (const QString& conversion : conversions) {
@@ -380,7 +374,7 @@ private slots:
         F->SetFormat("MOBI");
         F->SetParentFolder(true);
         F->SetParallel(2);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         TArguments expected;
         TLines rows;

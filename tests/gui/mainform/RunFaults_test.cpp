@@ -40,10 +40,6 @@ private:
         F->SetFormat("MOBI");
         F->SetParallel(1);
     }
-    bool RunToTheEnd() {
-        F->ClickStart();
-        return QTest::qWaitFor([&] { return !F->Converting(); }, ChildTimeout);
-    }
 
 private slots:
     void init() { F = std::make_unique<TConversionFixture>(); }
@@ -76,7 +72,7 @@ private slots:
         F->Converter().Install("echo converting\n" + body.toStdString() + "\n");
         F->SetParentFolder(true);
         PrepareRun({F->Make("lib/Sci-Fi/a.epub")});
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const std::string final = F->Out("Sci-Fi/a.mobi");
         QCOMPARE(F->ProgressRows(), TLines{"Sci-Fi/a.epub|" + state.toStdString()});
@@ -117,7 +113,7 @@ private slots:
         const std::string left = F->Make("out/.shelfshift-work/run-killed/1/old.mobi", "part");
         F->Make("out/.shelfshift-work/run-killed/lock", "");
         PrepareRun({F->Make("lib/a.epub")});
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
         QCOMPARE(F->ProgressRows(), TLines{"a.epub|Done"});
         QVERIFY(!QFileInfo::exists(QString::fromStdString(left)));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(F->Out("old.mobi"))));
@@ -130,7 +126,7 @@ private slots:
         PrepareRun({F->Make("lib/a.epub"), F->Make("lib/b.epub")});
         QVERIFY(QFile::remove(QString::fromStdString(converter)));
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Error", "b.epub|Error"}));
         QCOMPARE(F->Label(), QString("2/2"));
         QCOMPARE(F->Log(lkError), (TLines{"Process 0 error log:", "Problematic file is a.epub",
@@ -149,7 +145,7 @@ private slots:
             "while [ -z \"$(ls \"$REC\" | grep helper)\" ]; do sleep 0.02; done\n" +
             TFakeConverter::WriteOutput());
         PrepareRun({F->Make("lib/a.epub")});
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
         QCOMPARE(F->ProgressRows(), TLines{"a.epub|Done"});
         QCOMPARE(F->Label(), QString("1/1"));
         QCOMPARE(F->Converter().Helpers().size(), std::size_t(1));
@@ -163,7 +159,7 @@ private slots:
                                "case \"$1\" in *bad*) exit 1;; esac\n" +
                                TFakeConverter::WriteOutput());
         PrepareRun({F->Make("lib/bad.epub"), F->Make("lib/good.epub")});
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
         QCOMPARE(F->ProgressRows(), (TLines{"bad.epub|Error", "good.epub|Done"}));
 
         const std::string folder = TMainForm::ConsoleFolder();
@@ -243,7 +239,7 @@ private slots:
                     F->Make("lib/Sci-Fi/c.epub")});
         F->Dialogs().QueueAnswer(static_cast<TMsgButton>(answer));
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const auto& boxes = F->Dialogs().Messages();
         QCOMPARE(boxes.size(), std::size_t(1));

@@ -239,6 +239,11 @@ void TConversionFixture::ClickStart() {
     Control<QToolButton>("StartBtn")->click();
 }
 
+bool TConversionFixture::RunToTheEnd() {
+    ClickStart();
+    return QTest::qWaitFor([&] { return !Converting(); }, ChildTimeout);
+}
+
 void TConversionFixture::ClickStop(TMsgButton answer) {
     Dialogs().QueueAnswer(answer);
     Control<QToolButton>("StopBtn")->click();

@@ -89,6 +89,8 @@ public:
     void SetOutputFolder(const std::string& folder);
 
     void ClickStart();
+    // Presses Start and waits until the run has closed; false when it has not in ChildTimeout.
+    bool RunToTheEnd();
     // Presses Stop and answers the question with answer.
     void ClickStop(TMsgButton answer);
 

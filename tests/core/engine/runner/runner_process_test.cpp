@@ -76,6 +76,20 @@ TEST_F(TRunnerTest, GrandchildHoldingThePipeDelaysTheEndOnlyForTheGracePeriod) {
     PumpUntil([&] { return ProcessEnded(grandchild); });
 }
 
+// Nor can a process that left the child's session and floods the pipe: the end comes after the
+// grace period, with everything the child itself wrote.
+TEST_F(TRunnerTest, DetachedFloodDoesNotHoldTheEnd) {
+    Runner->SetApplicationName("/bin/sh");
+    Runner->SetArguments({"-c", "setsid sh -c 'while :; do echo flood; done' &\n"
+                                "sleep 0.2; echo last words; exit 4"});
+    Runner->Run();
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{4});
+    EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "last words"),
+              OutputAtTerminate.end());
+    // The flood has lost its reader and ends on its next write.
+}
+
 // No shell sees the arguments: nothing in them is split, expanded or unquoted.
 TEST_F(TRunnerTest, ArgumentsArriveIntact) {
     const std::vector<std::string> arguments = {"plain",
