@@ -26,6 +26,10 @@ std::string ErrorText(int Error) {
 
 void TConsoleRecord::Begin(const std::string& Folder, const std::string& Name) {
     Discard();
+    if (Folder.empty()) {
+        FFileError = "there is no cache folder";
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(Folder, ec);
     std::string path = Folder + "/" + FileStem(Name) + "-XXXXXX.txt";

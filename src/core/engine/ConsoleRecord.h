@@ -21,7 +21,8 @@ public:
     TConsoleRecord& operator=(const TConsoleRecord&) = delete;
 
     // Starts the record of a new conversion whose whole output goes to a new file in Folder,
-    // named after Name. A file that cannot be made leaves the tail alone, which then says so.
+    // named after Name. A file that cannot be made (or no Folder) leaves the tail alone, which
+    // then says so.
     void Begin(const std::string& Folder, const std::string& Name);
     // One console line as the runner delivers it: a new line, or the new text of the last one.
     void Add(const std::string& Line, bool StartsOnNewLine);

@@ -23,8 +23,9 @@ void TMainForm::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                                                  ConsoleFolder()));
 }
 
-// The whole output of each failed conversion is kept below the program's cache folder.
+// The whole output of each failed conversion is kept below the program's cache folder; empty
+// when there is none (no home folder).
 std::string TMainForm::ConsoleFolder() {
-    return ToStd(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)) +
-           "/conversion-output";
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? std::string() : ToStd(cache) + "/conversion-output";
 }

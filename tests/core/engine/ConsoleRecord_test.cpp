@@ -88,14 +88,31 @@ TEST_F(ConsoleRecordTest, DiscardRemovesTheFile) {
     EXPECT_TRUE(Record.FilePath().empty());
 }
 
-TEST_F(ConsoleRecordTest, WithoutAFileTheBlockSaysTheEarlierLinesAreLost) {
+struct TNoFileCase {
+    const char* Name;
+    bool NoFolder;      // else the folder cannot be made
+    const char* Reason; // how the line that says so ends
+};
+
+const TNoFileCase kNoFileCases[] = {
+    {"FolderCannotBeMade", false, "/cache/output)"},
+    {"NoCacheFolder", true, "there is no cache folder)"},
+};
+
+class ConsoleRecordWithoutFile : public ConsoleRecordTest,
+                                 public ::testing::WithParamInterface<TNoFileCase> {};
+
+TEST_P(ConsoleRecordWithoutFile, TheBlockSaysTheEarlierLinesAreLost) {
     Dir.WriteFile("cache", "a file where the folder should be");
-    Record.Begin(Folder, "a.epub");
+    Record.Begin(GetParam().NoFolder ? "" : Folder, "a.epub");
     EXPECT_TRUE(Record.FilePath().empty());
     for (std::size_t i = 0; i <= TConsoleRecord::kTailLines; ++i)
         Record.Add("line", true);
     const std::vector<std::string> block = Record.Keep();
     ASSERT_EQ(block.size(), TConsoleRecord::kTailLines + 1);
     EXPECT_TRUE(block[0].starts_with("(1 earlier lines are lost: ")) << block[0];
-    EXPECT_TRUE(block[0].ends_with(Folder + ")")) << block[0];
+    EXPECT_TRUE(block[0].ends_with(GetParam().Reason)) << block[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleRecordWithoutFile, ::testing::ValuesIn(kNoFileCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
