@@ -18,6 +18,7 @@
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/QtText.h"
+#include "gui/platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -84,6 +85,8 @@ int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
     TMainForm& mainForm = *windows.MainForm;
     instance.Serve(
         [&mainForm](const std::vector<std::string>& names) { mainForm.OpenPaths(names); });
+    // Asked to end by a signal, the program ends as when its window is closed.
+    const TTerminationSignals endOnSignal([&windows](int) { windows.MainForm->close(); });
     windows.MainForm->show();
     // Named on the command line: taken in as a drop once the window is up.
     if (!paths.empty())

@@ -10,6 +10,7 @@
 
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -96,6 +97,24 @@ private slots:
         });
         QCOMPARE(exitCode, 0);
         QVERIFY(logs);
+    }
+
+    // A termination signal ends the program as closing its window does, settings saved;
+    // without its handling the signal would end this test program.
+    void aTerminationSignalEndsTheProgram() {
+        TGuiFixture F;
+        QObject context;
+        bool watchdogClosed = false;
+        QTimer::singleShot(0, &context, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(5000, &context, [&] {
+            watchdogClosed = true;
+            if (QWidget* main = Windows()["MainForm"])
+                main->close();
+        });
+        const int exitCode = RunStartup(F.Dialogs());
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!watchdogClosed);
+        QVERIFY(Windows().empty());
     }
 
     // The look before the branding is read is the desktop's, and a skin name that matches

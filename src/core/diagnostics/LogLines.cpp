@@ -22,6 +22,20 @@ std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
     return block;
 }
 
+std::vector<std::string> FittingLines(const std::vector<std::string>& block, std::size_t held,
+                                      std::size_t limit, const std::string& restFolder) {
+    if (held >= limit)
+        return {};
+    if (block.size() <= limit - held)
+        return block;
+    // One place is kept for the line that says where the rest is.
+    std::vector<std::string> lines(block.begin(),
+                                   block.begin() + static_cast<std::ptrdiff_t>(limit - held - 1));
+    lines.push_back("The error log is full. The whole output of every failed conversion is in " +
+                    restFolder);
+    return lines;
+}
+
 std::string LogFileBytes(const std::vector<std::string>& lines) {
     std::string bytes = "\xEF\xBB\xBF";
     for (const std::string& line : lines)

@@ -2,6 +2,7 @@
 
 #include "core/engine/LogKind.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ std::string LogLine(TLogKind kind, const std::string& stamp, const std::string& 
 // characters escaped.
 std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
                                     const std::vector<std::string>& consoleOutput);
+
+// The error log shows at most this many lines: a person reads no more, and each failed
+// conversion's whole output is in a file of its own all the same.
+constexpr std::size_t kErrorLogLimit = 100000;
+
+// What of block a log that holds `held` lines still takes under limit: all of it; or the lines
+// that fit and then one line saying where the rest is (restFolder); nothing once it is full.
+std::vector<std::string> FittingLines(const std::vector<std::string>& block, std::size_t held,
+                                      std::size_t limit, const std::string& restFolder);
 
 // A saved log: UTF-8 with a byte-order mark, CR LF after every line, the last included.
 std::string LogFileBytes(const std::vector<std::string>& lines);

@@ -8,10 +8,10 @@ namespace {
 
 constexpr uint32_t kSignalExitBase = 128;
 
-uint32_t ExitCodeOf(const siginfo_t& Info) {
+TChildEnd EndOf(const siginfo_t& Info) {
     if (Info.si_code == CLD_KILLED || Info.si_code == CLD_DUMPED)
-        return kSignalExitBase + static_cast<uint32_t>(Info.si_status);
-    return static_cast<uint32_t>(Info.si_status);
+        return {kSignalExitBase + static_cast<uint32_t>(Info.si_status), Info.si_status};
+    return {static_cast<uint32_t>(Info.si_status), 0};
 }
 
 bool WaitForChild(int PidFd, int Options, siginfo_t& Info) {
@@ -33,11 +33,11 @@ bool ChildHasEnded(int PidFd) {
     return ready > 0 && (fd.revents & POLLIN) != 0;
 }
 
-std::optional<uint32_t> WaitForExitCode(int PidFd) {
+std::optional<TChildEnd> WaitForChildEnd(int PidFd) {
     siginfo_t info{};
     if (!WaitForChild(PidFd, WNOWAIT, info))
         return std::nullopt;
-    return ExitCodeOf(info);
+    return EndOf(info);
 }
 
 void ReapChild(int PidFd) {

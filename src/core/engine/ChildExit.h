@@ -7,12 +7,19 @@
 // another process that later got the same number; and as long as the child is not reaped, its
 // number, which is also its process group's, cannot pass to any other process.
 
+// How a child ended: its exit code, 128 + N after death by signal N, as a shell reports it; and
+// N, or 0 after a normal exit, since the code alone cannot tell "exit 139" from a crash.
+struct TChildEnd {
+    uint32_t ExitCode = 0;
+    int Signal = 0;
+};
+
 // Whether the child has ended; never waits.
 bool ChildHasEnded(int PidFd);
 
-// Waits for the child to end and returns its exit code, 128 + N after death by signal N, as a
-// shell reports it. The child is left unreaped. Nothing when it cannot be waited for.
-std::optional<uint32_t> WaitForExitCode(int PidFd);
+// Waits for the child to end and tells how it ended. The child is left unreaped. Nothing when it
+// cannot be waited for.
+std::optional<TChildEnd> WaitForChildEnd(int PidFd);
 
 // Waits for the child to end and reaps it; returns at once for a child that has ended, and does
 // nothing for one that has already been reaped.

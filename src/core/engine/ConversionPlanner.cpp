@@ -45,7 +45,7 @@ TConversionPlanner::TConversionPlanner(TPlanOptions options,
 }
 
 void TConversionPlanner::AddRow(const std::string& path, bool checked) {
-    if (!checked)
+    if (!checked || FCancelled)
         return;
     if (FOptions.SkipSameFormat && AsciiLower(ExtensionOf(path)) == FExtension) {
         Log("Ignoring " + std::string(FileNameOf(path)) +
@@ -71,10 +71,8 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
         Log("Skipping " + fileName + " because " + wanted + " exists.");
         return;
     }
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!IsExistingFolder(folder) && OnFolderError)
-        OnFolderError(WithoutTrailingSlash(folder));
+    if (!MakeFolder(WithoutTrailingSlash(folder)))
+        return;
 
     const std::string output = UniqueOutputPath(wanted);
     FTaken.insert(Identity(output));
@@ -85,6 +83,15 @@ void TConversionPlanner::Deal(TConverterCommand command) {
     FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
         std::move(command));
     ++FCommandsMade;
+}
+
+bool TConversionPlanner::MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (IsExistingFolder(folder) || !OnFolderError || !FFolderErrors.insert(folder).second)
+        return true;
+    FCancelled = !OnFolderError(folder);
+    return !FCancelled;
 }
 
 std::string TConversionPlanner::UniqueOutputPath(const std::string& wanted) const {

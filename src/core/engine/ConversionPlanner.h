@@ -33,8 +33,9 @@ public:
 
     // Lines for the program log.
     std::function<void(const std::string& line)> OnLog;
-    // An output sub-folder that could not be made; the command is made all the same.
-    std::function<void(const std::string& folder)> OnFolderError;
+    // An output sub-folder that could not be made, once per folder. True: the command is made
+    // all the same; false cancels the making of commands: rows that follow make none.
+    std::function<bool(const std::string& folder)> OnFolderError;
 
     void AddRow(const std::string& path, bool checked);
     // Gives a command made before, such as one of an earlier run, to the next worker in turn.
@@ -43,6 +44,8 @@ public:
     // The commands of worker w, for w below the parallel count.
     const std::vector<std::vector<TConverterCommand>>& Workers() const { return FWorkers; }
     int CommandCount() const { return FCommandsMade; }
+    // The user cancelled at a folder error: the commands are not to run.
+    bool Cancelled() const { return FCancelled; }
 
     // The name of the folder that directly holds the file, followed by "/", when the option
     // is on and the file exists; empty for a file directly in "/".
@@ -50,12 +53,16 @@ public:
 
 private:
     void CreateCommand(const std::string& fileName);
+    // False when the folder is missing and the user cancelled.
+    bool MakeFolder(const std::string& folder);
     std::string UniqueOutputPath(const std::string& wanted) const;
     void Log(const std::string& line) const;
 
     TPlanOptions FOptions;
     std::string FExtension;
     std::set<std::string> FTaken;
+    std::set<std::string> FFolderErrors;
+    bool FCancelled = false;
     std::vector<std::vector<TConverterCommand>> FWorkers;
     int FCommandsMade = 0;
 };

@@ -41,6 +41,8 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
         worker->ResetValues();
     FChoices = choices;
     FChoices.OutputFolder = WithoutTrailingSlash(FChoices.OutputFolder);
+    // Also clears what a program that was killed left in the output folder.
+    FWork.Reset(FChoices.OutputFolder);
     FMade = FEnded = FFailed = FConverted = 0;
     FOpen = false;
     FRetryable = false;
@@ -187,6 +189,10 @@ void TConversionRun::CommandFinished(const TConverterCommand& command, bool conv
 
 std::string TConversionRun::OutputFolder() const {
     return FChoices.OutputFolder;
+}
+
+std::string TConversionRun::NewConversionFolder() {
+    return FWork.NewConversionFolder();
 }
 
 void TConversionRun::AddToLog(int ID, const std::string& MSG) {

@@ -6,6 +6,7 @@
 #include "TEncoder.h"
 #include "TimeLeft.h"
 #include "WarmHost.h"
+#include "WorkFolder.h"
 #include "core/platform/Dispatcher.h"
 
 #include <array>
@@ -50,6 +51,8 @@ public:
     TConversionRun(const TConversionRun&) = delete;
     TConversionRun& operator=(const TConversionRun&) = delete;
 
+    // Where the whole console output of each failed conversion goes (the cache folder).
+    void SetConsoleFolder(std::string folder) { FConsoleFolder = std::move(folder); }
     // Forgets the previous run and takes the choices of this one; sources are every path of
     // the source list, checked or not.
     void Begin(const TPlanOptions& choices, const std::vector<std::string>& sources);
@@ -97,6 +100,8 @@ private:
     void CommandFinished(const TConverterCommand& command, bool converted,
                          const std::vector<std::string>& output) override;
     std::string OutputFolder() const override;
+    std::string NewConversionFolder() override;
+    std::string ConsoleFolder() const override { return FConsoleFolder; }
     void AddToLog(int ID, const std::string& MSG) override;
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
@@ -109,9 +114,12 @@ private:
 
     TRunView& FView;
     std::array<std::unique_ptr<TEncoder>, WorkerCount> FProcesses;
+    // Declared after the workers, so that it goes before them: their children are ended first.
+    TWorkFolder FWork;
     std::unique_ptr<TConversionPlanner> FPlanner;
     TPlanOptions FChoices;
     TWarmHost* FWarm = nullptr;
+    std::string FConsoleFolder;
     int FMade = 0;
     int FEnded = 0;
     int FFailed = 0;

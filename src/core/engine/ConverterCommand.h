@@ -14,3 +14,10 @@ struct TConverterCommand {
 
 // The command as the command log shows it: each argument after a blank, in double quotes.
 std::string CommandLineText(const TConverterCommand& command);
+
+// The path the command's output is to have: its second argument.
+const std::string& OutputOf(const TConverterCommand& command);
+// The command writing into workFolder instead: the output keeps its path below outputFolder
+// (its file name alone when it lies elsewhere), so its extension still tells the format.
+TConverterCommand WritingInto(TConverterCommand command, const std::string& workFolder,
+                              const std::string& outputFolder);

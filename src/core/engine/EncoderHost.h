@@ -23,6 +23,11 @@ public:
                                  const std::vector<std::string>& output) = 0;
     // The output folder of the run.
     virtual std::string OutputFolder() const = 0;
+    // A new, empty folder inside the output folder where one conversion writes until it has
+    // succeeded; throws std::system_error when it cannot be made.
+    virtual std::string NewConversionFolder() = 0;
+    // Where the whole console output of each failed conversion is kept.
+    virtual std::string ConsoleFolder() const = 0;
     // Appends MSG to the log that ID names, one of TLogKind.
     virtual void AddToLog(int ID, const std::string& MSG) = 0;
     virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -87,9 +88,19 @@ void MoveTo(int Fd, int Target) {
         ::dup2(Fd, Target);
 }
 
+// A converter outlives no program, even one killed outright: the child dies with the thread that
+// started it. Children start from the user-interface thread, which lives as long as the program.
+// A parent that died before the request took effect is seen in the parent's number.
+void DieWithParent(pid_t Parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != Parent)
+        ::_exit(kExecFailedStatus);
+}
+
 [[noreturn]] void ExecChild(const char* Program, char* const* Argv, int Input, int Output,
-                            int ErrorReport) {
+                            int ErrorReport, pid_t Parent) {
     ResetSignals();
+    DieWithParent(Parent);
     // Its own process group, so that the child and everything it starts can be ended together.
     ::setpgid(0, 0);
     LowerPriority();
@@ -122,6 +133,7 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
                const TPipe& Input, const TPipe& Output) {
     const std::vector<char*> argv = ArgumentVector(Program, Arguments);
     TPipe errorReport = MakePipe();
+    const pid_t parent = ::getpid();
     pid_t pid;
     {
         const TSignalsBlocked blocked;
@@ -131,7 +143,7 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
         pid = ::vfork();
         if (pid == 0)
             ExecChild(Program.c_str(), argv.data(), Input.Read.Get(), Output.Write.Get(),
-                      errorReport.Write.Get());
+                      errorReport.Write.Get(), parent);
     }
     if (pid < 0)
         ThrowSystemError(errno);

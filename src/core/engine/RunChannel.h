@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteRing.h"
+#include "ChildExit.h"
 #include "UniqueFd.h"
 #include "core/platform/Dispatcher.h"
 
@@ -16,7 +17,7 @@ class TRunEvents {
 public:
     virtual void OutputArrived() = 0;
     virtual void ReaderEnded() = 0;
-    virtual void WaitEnded(uint32_t ExitCode) = 0;
+    virtual void WaitEnded(TChildEnd End) = 0;
     virtual void ThreadEnded() = 0;
 
 protected:

@@ -2,10 +2,14 @@
 
 #include "ChildExit.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -24,15 +28,63 @@ bool WaitReadable(int Fd, int CloseEvent) {
     return fds[1].revents == 0;
 }
 
-void ReadUntilEnd(TRunChannel& Channel, int Output) {
+struct TReady {
+    bool Output = false;
+    bool Closed = false;
+    bool ChildEnded = false;
+};
+
+// Waits until there is output, the close event fires, or the child ends (when PidFd is not -1),
+// for at most TimeoutMs (-1: no limit); nothing ready when the time is up.
+TReady WaitForOutput(int Output, int CloseEvent, int PidFd, int TimeoutMs) {
+    std::array<pollfd, 3> fds{{{Output, POLLIN, 0}, {CloseEvent, POLLIN, 0}, {PidFd, POLLIN, 0}}};
+    const nfds_t count = PidFd >= 0 ? 3 : 2;
+    while (::poll(fds.data(), count, TimeoutMs) < 0) {
+        if (errno != EINTR)
+            return {.Closed = true};
+    }
+    return {fds[0].revents != 0, fds[1].revents != 0, count == 3 && fds[2].revents != 0};
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point Deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+std::size_t BytesInPipe(int Fd) {
+    int count = 0;
+    return ::ioctl(Fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+// Reads until end of file; once the child has ended, for the grace period at most, so that a
+// process it left behind holding the pipe open cannot hold the end of the run. What the child
+// itself wrote is read whatever the time: when it ended, all of it was in the pipe already.
+void ReadUntilEnd(TRunChannel& Channel, int Output, int PidFd) {
     std::array<char, kReadSize> chunk;
-    while (WaitReadable(Output, Channel.CloseEvent())) {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::size_t owed = 0; // the bytes in the pipe when the child ended
+    for (;;) {
+        if (deadline && owed == 0 && std::chrono::steady_clock::now() >= *deadline)
+            return;
+        const int timeout = deadline && owed == 0 ? MillisecondsUntil(*deadline) : -1;
+        const TReady ready =
+            WaitForOutput(Output, Channel.CloseEvent(), deadline ? -1 : PidFd, timeout);
+        if (ready.Closed)
+            return;
+        if (ready.ChildEnded) {
+            deadline = std::chrono::steady_clock::now() + kGraceAfterExit;
+            owed = BytesInPipe(Output);
+        }
+        if (!ready.Output)
+            continue;
         const ssize_t count = ::read(Output, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR)
             continue;
         // End of file, or an error a pipe does not recover from.
         if (count <= 0)
             return;
+        owed -= std::min(owed, static_cast<std::size_t>(count));
         if (!Channel.AppendOutput(chunk.data(), static_cast<std::size_t>(count)))
             return;
     }
@@ -53,8 +105,8 @@ template <class... TArgs> void StartNamedThread(const char* Name, TArgs&&... Arg
     thread.detach();
 }
 
-void ReaderMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output) {
-    ReadUntilEnd(*Channel, Output.Get());
+void ReaderMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd) {
+    ReadUntilEnd(*Channel, Output.Get(), PidFd.Get());
     // Closed before the report, so that a child still writing after a detach sees its pipe
     // broken instead of blocking on it for ever.
     Output.Reset();
@@ -67,9 +119,9 @@ void WaitMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd I
     WaitReadable(PidFd.Get(), Channel->CloseEvent());
     // Not reaped yet: the runner may signal the child's process group until it has heard of
     // the end, which is safe only while the child keeps its number.
-    const uint32_t exitCode = WaitForExitCode(PidFd.Get()).value_or(kClosedExitCode);
+    const TChildEnd end = WaitForChildEnd(PidFd.Get()).value_or(TChildEnd{kClosedExitCode, 0});
     Input.Reset();
-    if (ReportEnd(*Channel, [exitCode](TRunEvents& Events) { Events.WaitEnded(exitCode); }))
+    if (ReportEnd(*Channel, [end](TRunEvents& Events) { Events.WaitEnded(end); }))
         return; // the runner reaps it
     // Detached: the runner will not reap it. Should the runner have heard of the end just
     // before it detached, it has reaped the child already, and this finds no child.
@@ -78,8 +130,9 @@ void WaitMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd I
 
 } // namespace
 
-void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output) {
-    StartNamedThread(kReaderThreadName, ReaderMain, std::move(Channel), std::move(Output));
+void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd) {
+    StartNamedThread(kReaderThreadName, ReaderMain, std::move(Channel), std::move(Output),
+                     std::move(PidFd));
 }
 
 void StartWaitThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd Input) {

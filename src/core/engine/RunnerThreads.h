@@ -3,6 +3,7 @@
 #include "RunChannel.h"
 #include "UniqueFd.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -13,9 +14,14 @@ constexpr uint32_t kClosedExitCode = 0xFFFFFFFF;
 constexpr const char* kReaderThreadName = "console-reader";
 constexpr const char* kWaitThreadName = "console-wait";
 
-// Starts the detached thread that reads the child's output until end of file and hands every
-// chunk to the channel.
-void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output);
+// How long the output is still read once the child has ended: what it wrote last arrives, and
+// a process it left behind (in a session of its own) that keeps the pipe open cannot keep the
+// child's end from being reported.
+constexpr std::chrono::milliseconds kGraceAfterExit{500};
+
+// Starts the detached thread that reads the child's output until end of file, or until the
+// grace period after the child's end (seen through PidFd), and hands every chunk to the channel.
+void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd);
 
 // Starts the detached thread that waits for the child to end and reports its exit code; it
 // keeps the child's stdin open until then. The child is left for the runner to reap once the

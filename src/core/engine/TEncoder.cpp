@@ -1,6 +1,8 @@
 #include "TEncoder.h"
 
 #include "ConverterPercent.h"
+#include "EndText.h"
+#include "WorkFolder.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
@@ -13,7 +15,9 @@ TEncoder::TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher)
 
 std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
     auto runner = std::make_unique<TJvCreateProcess>(FDispatcher);
-    runner->OnRead = [this](const std::string& S, bool) { ProcessRead(S); };
+    runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
+        ProcessRead(S, StartsOnNewLine);
+    };
     runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
     return runner;
 }
@@ -28,6 +32,8 @@ void TEncoder::ResetValues() {
     FProcess->ConsoleOutput().clear();
     FStoppedByUser = false;
     FQueueEnded = false;
+    FWorkFolder.clear(); // the run's work folder goes as a whole
+    FRecord.Discard();
 }
 
 void TEncoder::AddCommand(TConverterCommand command) {
@@ -41,7 +47,11 @@ std::string TEncoder::CurrentFile() const {
 }
 
 const std::string& TEncoder::CommandName() const {
-    return FCommands[static_cast<std::size_t>(FCommandIndex)].DisplayName;
+    return CurrentCommand().DisplayName;
+}
+
+const TConverterCommand& TEncoder::CurrentCommand() const {
+    return FCommands[static_cast<std::size_t>(FCommandIndex)];
 }
 
 void TEncoder::Start() {
@@ -50,7 +60,7 @@ void TEncoder::Start() {
     else if (FCommands.empty())
         FConsoleOutput = "0 cmd";
     else if (!IsExistingFile(FCommands.front().Program))
-        FConsoleOutput = "encoder";
+        FailAll("Can not find the converter " + FCommands.front().Program);
     else
         RunFrom(0);
 }
@@ -62,15 +72,12 @@ void TEncoder::RunFrom(int index) {
     FCommandIndex = index;
     while (FCommandIndex < CommandCount() || TakeOver()) {
         try {
-            Launch(FCommandIndex);
+            Launch();
             return;
         } catch (const std::exception& e) {
-            FHost.SetProgressRowState(FItem, rsError);
-            FHost.SaveToLog(FID, {e.what()}, CurrentFile());
-            FHost.CommandFinished(FCommands[static_cast<std::size_t>(FCommandIndex)], false,
-                                  {e.what()});
-            FEncoderStatus = esStopped;
-            FHost.UpdateProgress();
+            DropWork();
+            FRecord.Discard();
+            CommandFailed({e.what()}, {});
             ++FCommandIndex;
         }
     }
@@ -98,18 +105,49 @@ TConverterCommand TEncoder::GiveUpLastQueued() {
     return command;
 }
 
+// Without its converter no command can run: each ends at once as failed, with the reason, so
+// that the run still comes to its end.
+void TEncoder::FailAll(const std::string& reason) {
+    FConsoleOutput = "encoder";
+    for (FCommandIndex = 0; FCommandIndex < CommandCount(); ++FCommandIndex) {
+        FItem = FHost.AddProgressRow(CurrentFile());
+        CommandFailed({reason}, {});
+    }
+    EndQueue();
+}
+
+// Marks the current command's row "Error", leaves its error block (what the converter said, then
+// how it ended) and counts its end.
+void TEncoder::CommandFailed(const std::vector<std::string>& said,
+                             const std::vector<std::string>& ending) {
+    FHost.SetProgressRowState(FItem, rsError);
+    std::vector<std::string> lines = said;
+    lines.insert(lines.end(), ending.begin(), ending.end());
+    FHost.SaveToLog(FID, lines, CommandName());
+    FHost.CommandFinished(CurrentCommand(), false, said);
+    FEncoderStatus = esStopped;
+    FHost.UpdateProgress();
+}
+
 void TEncoder::EndQueue() {
     FQueueEnded = true;
     FEncoderStatus = esDone;
 }
 
-void TEncoder::Launch(int index) {
-    const TConverterCommand command = FHost.Routed(FCommands[static_cast<std::size_t>(index)]);
-    FProcess->SetApplicationName(command.Program);
-    FProcess->SetArguments(command.Arguments);
+void TEncoder::Launch() {
     FEncoderStatus = esEncoding;
     FItem = FHost.AddProgressRow(CurrentFile());
     MakeCommandOutputFolder();
+    // The converter writes into a folder of its own; only a finished book gets the final name.
+    FWorkFolder = FHost.NewConversionFolder();
+    const TConverterCommand command =
+        WritingInto(CurrentCommand(), FWorkFolder, FHost.OutputFolder());
+    std::filesystem::create_directories(FolderOf(OutputOf(command)));
+    FWorkFile = OutputOf(command);
+    FRecord.Begin(FHost.ConsoleFolder(), CommandName());
+    const TConverterCommand routed = FHost.Routed(command);
+    FProcess->SetApplicationName(routed.Program);
+    FProcess->SetArguments(routed.Arguments);
     FProcess->Run();
 }
 
@@ -128,15 +166,22 @@ void TEncoder::MakeCommandOutputFolder() {
         FHost.AddToLog(lkProgram, "Unable to find/create directory " + folder);
 }
 
-void TEncoder::ProcessRead(const std::string& S) {
+// The record keeps what the error block needs; the runner's own copy of the lines would grow
+// with every line of a chatty converter.
+void TEncoder::ProcessRead(const std::string& S, bool StartsOnNewLine) {
+    FRecord.Add(S, StartsOnNewLine);
+    FProcess->ConsoleOutput().clear();
     FConsoleOutput = std::string(TrimBlanks(S));
     if (const auto percent = ConverterPercent(S); percent && !FStoppedByUser)
         FHost.SetProgressRowPercent(FItem, *percent);
 }
 
 void TEncoder::ProcessTerminate(uint32_t ExitCode) {
-    if (FStoppedByUser)
+    if (FStoppedByUser) {
+        DropWork(); // whatever the child wrote before it was killed
+        FRecord.Discard();
         return; // Stop has marked the row; the queue goes no further
+    }
     CommandEnded(ExitCode);
     if (FQueueEnded)
         ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
@@ -144,20 +189,32 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
         RunFrom(FCommandIndex + 1);
 }
 
-// Marks the row by the exit code and reports the end of the current command to the host.
+// Marks the row by how the command ended and reports its end to the host. A converter that
+// says it succeeded but left no book has failed as well.
 void TEncoder::CommandEnded(uint32_t ExitCode) {
-    if (ExitCode != 0) {
-        FHost.SetProgressRowState(FItem, rsError);
-        FHost.SaveToLog(FID, FProcess->ConsoleOutput(), CommandName());
-    } else {
+    std::vector<std::string> failure;
+    if (ExitCode != 0)
+        failure = {EndText(ExitCode, FProcess->TermSignal())};
+    else if (const auto problem = PlaceOutput(FWorkFile, OutputOf(CurrentCommand())))
+        failure = {EndText(ExitCode, 0), *problem};
+    DropWork();
+    if (failure.empty()) {
+        FRecord.Discard();
         FHost.SetProgressRowState(FItem, rsDone);
+        FHost.CommandFinished(CurrentCommand(), true, {});
+        FEncoderStatus = esStopped;
+        FHost.UpdateProgress();
+    } else {
+        CommandFailed(FRecord.Keep(), failure);
     }
-    FHost.CommandFinished(FCommands[static_cast<std::size_t>(FCommandIndex)], ExitCode == 0,
-                          FProcess->ConsoleOutput());
     FProcess->ConsoleOutput().clear();
-    FEncoderStatus = esStopped;
-    FHost.UpdateProgress();
     FConsoleOutput.clear();
+}
+
+void TEncoder::DropWork() {
+    if (!FWorkFolder.empty())
+        RemoveFolderTree(FWorkFolder);
+    FWorkFolder.clear();
 }
 
 void TEncoder::Stop() {
@@ -172,6 +229,9 @@ void TEncoder::Stop() {
     FEncoderStatus = esStopped;
     if (exited)
         return; // a conversion that has ended counts as ended: its report marks the row
+    // The partial book goes now, not only once the end has been reported.
+    if (!FWorkFolder.empty())
+        RemoveFolderTree(FWorkFolder);
     FHost.SetProgressRowState(FItem, rsStopped);
     FStoppedByUser = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleRecord.h"
 #include "ConverterCommand.h"
 #include "EncoderHost.h"
 #include "TJvCreateProcess.h"
@@ -48,11 +49,17 @@ private:
     void RunFrom(int index);
     void EndQueue();
     bool TakeOver();
-    void Launch(int index);
+    void Launch();
     void MakeCommandOutputFolder();
-    void ProcessRead(const std::string& S);
+    void ProcessRead(const std::string& S, bool StartsOnNewLine);
     void ProcessTerminate(uint32_t ExitCode);
     void CommandEnded(uint32_t ExitCode);
+    void CommandFailed(const std::vector<std::string>& said,
+                       const std::vector<std::string>& ending);
+    void FailAll(const std::string& reason);
+    // Removes the current command's work folder with whatever its converter wrote.
+    void DropWork();
+    const TConverterCommand& CurrentCommand() const;
     const std::string& CommandName() const;
 
     TEncoderHost& FHost;
@@ -61,6 +68,11 @@ private:
     std::vector<TConverterCommand> FCommands;
     int FCommandIndex = 0;
     std::string FConsoleOutput;
+    TConsoleRecord FRecord;
+    // The current command's work folder, empty when it has none, and the file its converter
+    // writes in there.
+    std::string FWorkFolder;
+    std::string FWorkFile;
     TEncoderStatus FEncoderStatus = esStopped;
     bool FStoppedByUser = false;
     bool FQueueEnded = false;

@@ -1,6 +1,7 @@
 #include "TJvCreateProcess.h"
 
 #include "ChildExit.h"
+#include "GroupGuard.h"
 #include "ProcessSpawn.h"
 #include "RunnerThreads.h"
 #include "core/util/Text.h"
@@ -39,8 +40,10 @@ void TJvCreateProcess::Run() {
     FState = psWaiting;
     FRunningThreads = 2;
     FProcessId = child.Pid;
+    TGroupGuard::Instance().Watch(child.Pid);
     FPidFd = std::move(child.PidFd);
     FExitCode = 0;
+    FTermSignal = 0;
     FLines.Reset();
     FChannel = channel;
 
@@ -48,7 +51,7 @@ void TJvCreateProcess::Run() {
     try {
         StartWaitThread(channel, FPidFd.Duplicate(), std::move(child.Input));
         waitStarted = true;
-        StartReaderThread(channel, std::move(child.Output));
+        StartReaderThread(channel, std::move(child.Output), FPidFd.Duplicate());
     } catch (...) {
         // Without both threads the run cannot be reported: it is abandoned with its child.
         EndAndDetach(!waitStarted);
@@ -76,8 +79,9 @@ void TJvCreateProcess::ReaderEnded() {
     FLines.DeliverRest(LineTarget());
 }
 
-void TJvCreateProcess::WaitEnded(uint32_t ExitCode) {
-    FExitCode = ExitCode;
+void TJvCreateProcess::WaitEnded(TChildEnd End) {
+    FExitCode = End.ExitCode;
+    FTermSignal = End.Signal;
     FWaitEnded = true;
 }
 
@@ -116,6 +120,7 @@ bool TJvCreateProcess::DrainOutput(std::size_t Budget) {
 // is no wait thread (ReapHere).
 void TJvCreateProcess::EndAndDetach(bool ReapHere) {
     KillProcessGroup();
+    TGroupGuard::Instance().Forget(FProcessId);
     if (ReapHere)
         ReapChild(FPidFd.Get());
     FChannel->Detach();
@@ -123,6 +128,8 @@ void TJvCreateProcess::EndAndDetach(bool ReapHere) {
 }
 
 void TJvCreateProcess::GoIdle() {
+    if (FProcessId != 0)
+        TGroupGuard::Instance().Forget(FProcessId);
     if (FWaitEnded)
         ReapChild(FPidFd.Get()); // returns at once: the child has ended
     FWaitEnded = false;

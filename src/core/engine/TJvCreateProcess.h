@@ -58,6 +58,8 @@ public:
     TProcessState State() const { return FState; }
     // True once the child has ended, even while its end waits to be reported; false when idle.
     bool ProcessExited() const;
+    // The signal that ended the last child, 0 when it exited by itself; read in OnTerminate.
+    int TermSignal() const { return FTermSignal; }
 
     // Starts the child and returns once it exists; everything else arrives through the events.
     // Throws std::runtime_error while busy and std::system_error when the child cannot be
@@ -71,7 +73,7 @@ public:
 private:
     void OutputArrived() override;
     void ReaderEnded() override;
-    void WaitEnded(uint32_t ExitCode) override;
+    void WaitEnded(TChildEnd End) override;
     void ThreadEnded() override;
 
     bool DrainOutput(std::size_t Budget);
@@ -91,5 +93,6 @@ private:
     bool FWaitEnded = false;
     int FRunningThreads = 0;
     uint32_t FExitCode = 0;
+    int FTermSignal = 0;
     std::shared_ptr<TRunChannel> FChannel;
 };

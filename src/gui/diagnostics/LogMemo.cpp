@@ -56,6 +56,10 @@ std::vector<std::string> TLogMemo::Lines() const {
     return lines;
 }
 
+std::size_t TLogMemo::LineCount() const {
+    return FHasLines ? static_cast<std::size_t>(blockCount()) : 0;
+}
+
 void TLogMemo::Append(const QString& text) {
     // appendPlainText starts a new line only after text; after a single empty line it must be
     // started here, or the next line would take the empty one's place.

@@ -15,6 +15,7 @@ public:
     void AddLines(const std::vector<std::string>& lines);
     void Clear();
     std::vector<std::string> Lines() const;
+    std::size_t LineCount() const;
 
 private:
     void Append(const QString& text);

@@ -13,8 +13,10 @@
 #include "ui_UnitInfo.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -24,12 +26,13 @@ constexpr int BackgroundGrey = 235;
 // The longest the wait sleeps before it looks at the request again.
 constexpr int PollInterval = 50;
 
-// Keeps the window answering until the request has read the tool's output; the tool's end
-// arrives as an event, so no time limit is needed.
-void WaitWhileReading(const TFileInfo& info) {
+// Keeps the window answering until the request has read the tool's output, or until the window
+// has been closed (the program's end closes it too): a tool that never ends cannot hold the
+// program. The tool's end arrives as an event, so no time limit is needed.
+void WaitWhileReading(const TFileInfo& info, const std::function<bool()>& closed) {
     QTimer poll;
     poll.start(PollInterval);
-    while (info.Status() == fsReading)
+    while (info.Status() == fsReading && !closed())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
@@ -95,9 +98,18 @@ void TFileInfoForm::Gather() {
     TFileInfo info(FFileName, FMetaPath, FDispatcher);
     ui->InfoList->clear();
     info.Start();
-    WaitWhileReading(info);
-    if (opening == FOpenings)
+    const int closings = FClosings;
+    WaitWhileReading(info, [&] { return FClosings != closings; });
+    // A request given up ends its tool as it goes.
+    if (opening == FOpenings && info.Status() == fsDone)
         FillTable(info.InfoList());
+}
+
+void TFileInfoForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A window minimised by the desktop goes on reading.
+    if (!event->spontaneous())
+        ++FClosings;
 }
 
 void TFileInfoForm::FillTable(const std::vector<std::string>& lines) {

@@ -33,6 +33,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing the window ends the reading that goes on and the tool with it.
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -53,4 +55,6 @@ private:
     std::string FFileName;
     // Counts the openings, so that a request overtaken by a newer one leaves the table alone.
     int FOpenings = 0;
+    // Counts the closings, so that a reading ends when the window closes.
+    int FClosings = 0;
 };

@@ -59,6 +59,10 @@ void TLogForm::AddLines(TLogKind kind, const std::vector<std::string>& lines) {
     Memo(kind)->AddLines(lines);
 }
 
+std::size_t TLogForm::LineCount(TLogKind kind) const {
+    return Memo(kind)->LineCount();
+}
+
 void TLogForm::ClearLog(TLogKind kind) {
     Memo(kind)->Clear();
 }

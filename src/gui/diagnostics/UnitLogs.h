@@ -28,6 +28,7 @@ public:
     // Adds lines at the end of a log, as given: the stamps are the caller's.
     void AddLine(TLogKind kind, const std::string& line);
     void AddLines(TLogKind kind, const std::vector<std::string>& lines);
+    std::size_t LineCount(TLogKind kind) const;
     // Empties one log; the other three keep their lines.
     void ClearLog(TLogKind kind);
     std::vector<std::string> Lines(TLogKind kind) const;

@@ -48,6 +48,7 @@ void TMainForm::CreateWorkers() {
     TRunView& view = *this;
     FRun = std::make_unique<TConversionRun>(view, FDispatcher);
     SetUpRunResults();
+    FRun->SetConsoleFolder(ConsoleFolder());
     FWarmHost = std::make_unique<TWarmHost>(
         FDispatcher, [this](const std::string& line) { AddToLog(lkProgram, line); });
 }
@@ -101,7 +102,7 @@ void TMainForm::StartBtnClick() {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (!FRun->Open())
+    if (!FRun->Open() && !FRun->Planner().Cancelled())
         Dialogs().ShowMessageBox(
             {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
     // Drops that waited are taken in now, so that their rows count in no run but the next.
@@ -144,8 +145,11 @@ void TMainForm::ResetRunView() {
 bool TMainForm::PlanCommands() {
     TConversionPlanner& planner = FRun->Planner();
     planner.OnFolderError = [this](const std::string& folder) {
-        Dialogs().ShowMessageBox(
-            {"Can not create folder: " + folder, FTitle, TMsgIcon::miError, {}, mbOK | mbCancel});
+        return Dialogs().ShowMessageBox({"Can not create folder: " + folder,
+                                         FTitle,
+                                         TMsgIcon::miError,
+                                         {},
+                                         mbOK | mbCancel}) != mbCancel;
     };
     ui->CreateCMDBar->setRange(0, FFiles->Count());
     ui->CreateCMDBar->setValue(0);
@@ -157,6 +161,8 @@ bool TMainForm::PlanCommands() {
             return false;
         ui->CreateCMDBar->setValue(row + 1);
         planner.AddRow(FFiles->Path(row), FFiles->IsChecked(row));
+        if (planner.Cancelled())
+            return false;
     }
     return !FCloseAfterGeneration;
 }

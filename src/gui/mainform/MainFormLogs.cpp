@@ -3,6 +3,9 @@
 #include "core/diagnostics/LogLines.h"
 #include "gui/diagnostics/LogTimeStamp.h"
 #include "gui/diagnostics/UnitLogs.h"
+#include "gui/platform/QtText.h"
+
+#include <QStandardPaths>
 
 void TMainForm::AddToLog(int ID, const std::string& MSG) {
     // Lines that come before the log window exists have nowhere to go.
@@ -15,5 +18,14 @@ void TMainForm::AddToLog(int ID, const std::string& MSG) {
 void TMainForm::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                           const std::string& FileName) {
     if (FLogForm)
-        FLogForm->AddLines(lkError, ErrorBlock(ProcessID, FileName, MSGs));
+        FLogForm->AddLines(lkError, FittingLines(ErrorBlock(ProcessID, FileName, MSGs),
+                                                 FLogForm->LineCount(lkError), kErrorLogLimit,
+                                                 ConsoleFolder()));
+}
+
+// The whole output of each failed conversion is kept below the program's cache folder; empty
+// when there is none (no home folder).
+std::string TMainForm::ConsoleFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? std::string() : ToStd(cache) + "/conversion-output";
 }

@@ -8,6 +8,7 @@
 #include "core/platform/Centring.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsFolder.h"
+#include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/LineEditPath.h"
@@ -359,8 +360,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
     }
-    // No conversion goes on after the program has ended.
+    // No conversion goes on after the program has ended, and no metadata tool either.
     FRun->StopWorkers();
+    if (FFileInfoForm)
+        FFileInfoForm->close();
     event->accept();
     emit Closed();
 }

@@ -57,7 +57,10 @@ public:
 
     // Adds a line to log ID (0 program, 1 file-add, 2 command, 3 error); other IDs are ignored.
     void AddToLog(int ID, const std::string& MSG) override;
-    // Adds the error block of a failed conversion to the error log.
+    // Where the whole console output of each failed conversion is kept.
+    static std::string ConsoleFolder();
+    // Adds the error block of a failed conversion to the error log, as far as the log's limit
+    // lets it.
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
 

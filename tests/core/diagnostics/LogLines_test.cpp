@@ -51,3 +51,37 @@ TEST(LogLines, SavedFileHasMarkAndCrLfAfterEveryLine) {
                                             "a\r\n\r\né\r\n");
     EXPECT_EQ(LogFileBytes({}), "\xEF\xBB\xBF");
 }
+
+struct TFitCase {
+    const char* Name;
+    std::size_t Held;
+    std::size_t BlockSize;
+    std::size_t Shown; // lines of the block shown
+    bool Note;         // followed by the line that says where the rest is
+};
+
+const TFitCase kFitCases[] = {
+    {"Fits", 10, 5, 5, false},        {"FillsTheLogExactly", 15, 5, 5, false},
+    {"CutWithANote", 17, 5, 2, true}, {"OnlyTheNoteFits", 19, 5, 0, true},
+    {"FullAlready", 20, 5, 0, false},
+};
+
+class FittingLinesTest : public ::testing::TestWithParam<TFitCase> {};
+
+TEST_P(FittingLinesTest, KeepsTheLogWithinItsLimit) {
+    const TFitCase& c = GetParam();
+    std::vector<std::string> block;
+    for (std::size_t i = 0; i < c.BlockSize; ++i)
+        block.push_back("line " + std::to_string(i));
+    const auto lines = FittingLines(block, c.Held, 20, "/cache/out");
+    std::vector<std::string> expected(block.begin(),
+                                      block.begin() + static_cast<std::ptrdiff_t>(c.Shown));
+    if (c.Note)
+        expected.push_back(
+            "The error log is full. The whole output of every failed conversion is in /cache/out");
+    EXPECT_EQ(lines, expected);
+    EXPECT_LE(c.Held + lines.size(), 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FittingLinesTest, ::testing::ValuesIn(kFitCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });

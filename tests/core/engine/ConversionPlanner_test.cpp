@@ -14,6 +14,7 @@ struct TPlanned {
     std::vector<std::vector<TConverterCommand>> Workers;
     std::vector<std::string> Log;
     std::vector<std::string> FolderErrors;
+    bool Cancelled = false;
 };
 
 struct TRow {
@@ -21,17 +22,22 @@ struct TRow {
     bool Checked = true;
 };
 
-TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows) {
+// goOn: the answer to each folder error, true for OK, false for Cancel.
+TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows, bool goOn = true) {
     std::vector<std::string> sources;
     for (const TRow& row : rows)
         sources.push_back(row.Path);
     TConversionPlanner planner(options, sources);
     TPlanned planned;
     planner.OnLog = [&](const std::string& line) { planned.Log.push_back(line); };
-    planner.OnFolderError = [&](const std::string& f) { planned.FolderErrors.push_back(f); };
+    planner.OnFolderError = [&](const std::string& f) {
+        planned.FolderErrors.push_back(f);
+        return goOn;
+    };
     for (const TRow& row : rows)
         planner.AddRow(row.Path, row.Checked);
     planned.Workers = planner.Workers();
+    planned.Cancelled = planner.Cancelled();
     return planned;
 }
 
@@ -268,4 +274,22 @@ TEST_F(PlannerTest, UnmakeableSubFolderIsReportedAndTheCommandStillMade) {
     const TPlanned p = Plan(options, {{book}});
     EXPECT_EQ(p.FolderErrors, std::vector<std::string>{Out + "/Sci-Fi"});
     EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/Sci-Fi/a.mobi"});
+}
+
+// One box per folder, not per file; Cancel ends the making of commands.
+TEST_F(PlannerTest, AFolderErrorIsReportedOnceAndCancelMakesNoMoreCommands) {
+    auto options = Options("MOBI");
+    options.CreateParentFolder = true;
+    Dir.WriteFile("out/Sci-Fi", "a file where the folder should be");
+    const std::vector<TRow> rows{
+        {Book("Crime/a.epub")}, {Book("Sci-Fi/b.epub")}, {Book("Sci-Fi/c.epub")}, {Book("d.epub")}};
+    const TPlanned goingOn = Plan(options, rows, true);
+    EXPECT_EQ(goingOn.FolderErrors, std::vector<std::string>{Out + "/Sci-Fi"});
+    EXPECT_EQ(Outputs(goingOn).size(), 4u);
+    EXPECT_FALSE(goingOn.Cancelled);
+
+    const TPlanned cancelled = Plan(options, rows, false);
+    EXPECT_EQ(cancelled.FolderErrors, std::vector<std::string>{Out + "/Sci-Fi"});
+    EXPECT_EQ(Outputs(cancelled), std::vector<std::string>{Out + "/Crime/a.mobi"});
+    EXPECT_TRUE(cancelled.Cancelled);
 }

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -210,7 +211,7 @@ private slots:
     }
 
     // Closed and opened again for another file while the first is still being read: the
-    // table shows the second file alone, although the first request still runs to its end.
+    // table shows the second file alone; the first request ended with the closing.
     void reopenedWhileReadingShowsTheNewFileOnly() {
         WriteTool("case \"$1\" in *A.epub) sleep 1 ;; esac\nprintf 'File : %s\\n' \"$1\"\n");
         const std::vector<std::string> books = AddBooks({"A.epub", "B.epub"});
@@ -224,6 +225,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FGathered->count(), 2, Patience);
         QCOMPARE(ToolCalls().size(), 2);
         QCOMPARE(Rows(), (TRows{{"File", QString::fromStdString(books[1])}}));
+    }
+
+    // A metadata tool that never ends holds neither the window nor the program: closing either
+    // ends the wait and the tool.
+    void closingEndsAToolThatNeverEnds_data() {
+        QTest::addColumn<bool>("closeMain");
+        QTest::newRow("File Info closed") << false;
+        QTest::newRow("program closed") << true;
+    }
+
+    void closingEndsAToolThatNeverEnds() {
+        QFETCH(bool, closeMain);
+        const QString pidFile = QString::fromStdString(F->Folder().FilePath("tool.pid"));
+        WriteTool("echo $$ > \"$0.pid.tmp\"; mv \"$0.pid.tmp\" '" + pidFile.toUtf8() +
+                  "'\nexec sleep 300\n");
+        AddBooks({"A.epub"});
+        F->Select({0});
+        QSignalSpy closed(&F->Main(), &TMainForm::Closed);
+        // The window waits for the tool in a loop of its own: the user closes it from there.
+        pid_t tool = 0;
+        QTimer user;
+        connect(&user, &QTimer::timeout, &F->Main(), [&] {
+            QFile file(pidFile);
+            if (tool != 0 || !file.open(QIODevice::ReadOnly))
+                return;
+            tool = file.readAll().trimmed().toInt();
+            QCOMPARE(FGathered->count(), 0);
+            if (closeMain)
+                F->Main().close();
+            else
+                F->FileInfo().close();
+        });
+        user.start(20);
+        ClickInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(FGathered->count(), 1, Patience);
+        QVERIFY(tool > 0);
+        QCOMPARE(closed.count(), closeMain ? 1 : 0);
+        QVERIFY(!F->FileInfo().isVisible());
+        QVERIFY(Rows().isEmpty());
+        // Ended, and reaped by the runner's wait thread.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(tool, 0) != 0, Patience);
     }
 
     // A tool that cannot be started shows the system's error in the error box; the table has

@@ -42,12 +42,6 @@ class ConversionPlanningTest : public QObject {
 private:
     std::unique_ptr<TConversionFixture> F;
 
-    // Starts and waits until the run has closed.
-    bool RunToTheEnd() {
-        F->ClickStart();
-        return QTest::qWaitFor([&] { return !F->Converting(); }, ChildTimeout);
-    }
-
 private slots:
     void init() { F = std::make_unique<TConversionFixture>(); }
     void cleanup() { F.reset(); }
@@ -162,7 +156,7 @@ private slots:
         F->SetFormat("MOBI");
         F->SetParallel(chosen);
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const TLines run{"Converting 3 files.",
                          "Using " + std::to_string(used) + " threads.",
@@ -180,7 +174,7 @@ private slots:
     }
 
     void sevenRowsOverThreeWorkers() {
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         std::vector<std::string> files;
         for (int i = 0; i < 7; ++i)
             files.push_back(F->Make("lib/r" + std::to_string(i) + ".epub"));
@@ -259,7 +253,7 @@ private slots:
         F->SetParentFolder(parentOption);
         F->SetParallel(2);
         const std::size_t before = F->ProgramLog().size();
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         const std::string otherOutput =
             F->Out((parentOption ? "lib/other." : "other.") + format.toLower().toStdString());
@@ -300,7 +294,7 @@ private slots:
         F->Drop({source});
         F->SetFormat("MOBI");
         F->SetParentFolder(option);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         QCOMPARE(F->Converter().Invocations(),
                  (TArguments{{source, F->Out(output.toStdString())}}));
@@ -343,7 +337,7 @@ private slots:
         F->SetParentFolder(parentOption);
         F->SetSkipSameFormat(true);
         F->SetParallel(2);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         TArguments expected;
         for (const QString& conversion : conversions) {
@@ -379,7 +373,7 @@ private slots:
         F->SetFormat("MOBI");
         F->SetParentFolder(true);
         F->SetParallel(2);
-        QVERIFY(RunToTheEnd());
+        QVERIFY(F->RunToTheEnd());
 
         TArguments expected;
         TLines rows;

@@ -24,7 +24,8 @@ std::string ChattyConverter(const std::string& onBadSource) {
            "case \"$1\" in *bad*) " +
            onBadSource +
            ";; esac\n"
-           "echo \"Output saved to $2\"\n";
+           "echo \"Output saved to $2\"\n" +
+           TFakeConverter::WriteOutput();
 }
 
 bool NoneAlive(const std::vector<pid_t>& pids) {
@@ -95,12 +96,16 @@ private slots:
 
     void aFailedConversionLeavesItsWholeOutputInTheErrorLog_data() {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("exit code 1") << "echo \"error: cannot parse $1\"; exit 1";
-        QTest::newRow("crash") << "echo \"error: cannot parse $1\"; ulimit -c 0; kill -SEGV $$";
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("exit code 1") << "echo \"error: cannot parse $1\"; exit 1"
+                                     << "Exit code 1";
+        QTest::newRow("crash") << "echo \"error: cannot parse $1\"; ulimit -c 0; kill -SEGV $$"
+                               << "Ended by signal 11";
     }
 
     void aFailedConversionLeavesItsWholeOutputInTheErrorLog() {
         QFETCH(QString, failure);
+        QFETCH(QString, ending);
         F->Converter().Install(ChattyConverter(failure.toStdString()));
         const std::string good = F->Make("lib/Sci-Fi/good.epub");
         const std::string bad = F->Make("lib/Sci-Fi/bad.epub");
@@ -116,7 +121,7 @@ private slots:
         QCOMPARE(F->Log(lkError),
                  (TLines{"Process 0 error log:", "Problematic file is Sci-Fi/bad.epub",
                          "Converting " + bad, "  keeping the cover  ", "warning: no fonts embedded",
-                         "error: cannot parse " + bad, ""}));
+                         "error: cannot parse " + bad, "", ending.toStdString()}));
         // A run whose last conversion failed ends like any other.
         QCOMPARE(F->Label(), QString("2/2"));
         QCOMPARE(F->ProgramLog(before),
@@ -126,7 +131,7 @@ private slots:
     }
 
     void stopAnsweredNoLetsTheRunGoOn() {
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         F->Drop({F->Make("lib/a.epub"), F->Make("lib/b.epub")});
         F->SetFormat("MOBI");
         F->SetParallel(2);
@@ -196,7 +201,7 @@ private slots:
 
     // The question is modal: the run may end while it is open.
     void stopConfirmedAfterTheRunHasEndedChangesNothing() {
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         F->Drop({F->Make("lib/a.epub")});
         F->SetFormat("MOBI");
         F->SetParallel(1);
@@ -244,8 +249,8 @@ private slots:
 
     void lateEndOfAStoppedConverterTouchesNothingOfTheNextRun() {
         // The helper leaves the converter's process group, so Stop does not end it, and it holds
-        // the converter's output open: the end of the stopped converter cannot be reported
-        // until the helper ends.
+        // the converter's output open: the end of the stopped converter is reported late, after
+        // the grace period for the last output.
         F->Converter().Install(TFakeConverter::StartHelperAndWait(true));
         const std::string old = F->Make("lib/old.epub");
         F->Drop({old});
@@ -258,9 +263,8 @@ private slots:
         F->ClickStop(mbYes);
         QTRY_VERIFY_WITH_TIMEOUT(!Alive(converter), ChildTimeout);
         QVERIFY(Alive(escaped));
-        QVERIFY(F->Main().Worker(0).ProcessId() != 0); // its end is still to come
 
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         const std::string next = F->Make("lib/new.epub");
         F->Drop({next});
         F->SetChecked(0, false);
@@ -270,7 +274,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Waiting().size(), std::size_t(1), ChildTimeout);
         ::kill(escaped, SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(!Alive(escaped), ChildTimeout);
-        // The old output closes now; an end reported for it would arrive within moments.
+        // The old output closes now, if the grace period has not ended its reading already; an
+        // end reported for it would arrive within moments.
         QTest::qWait(300);
         QCOMPARE(F->ProgressRows(), TLines{"new.epub|Converting"});
         QCOMPARE(F->Label(), QString("0/1"));
@@ -293,7 +298,7 @@ private slots:
     }
 
     void parallelWorkersShareTheCheckedRowsAndConvertAtOnce() {
-        F->Converter().Install(TFakeConverter::WaitForRelease());
+        F->Converter().Install(TFakeConverter::WaitForRelease() + TFakeConverter::WriteOutput());
         std::vector<std::string> files;
         for (const char* name : {"r0.epub", "r1.epub", "r2.epub", "r3.epub", "r4.epub"})
             files.push_back(F->Make(std::string("lib/") + name));

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <csignal>
+#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +65,12 @@ std::string Listed(const std::vector<std::string>& items) {
 
 } // namespace
 
+std::string FinalPathOf(const std::string& workPath) {
+    static const std::regex conversionFolder("/\\.shelfshift-work/run-[^/]+/[0-9]+/");
+    return std::regex_replace(workPath, conversionFolder, "/",
+                              std::regex_constants::format_first_only);
+}
+
 template <> char* QTest::toString(const std::vector<std::string>& lines) {
     std::vector<std::string> quoted;
     for (const std::string& line : lines)
@@ -101,7 +108,7 @@ TFakeConverter::TFakeConverter(const TTestProgramFolder& folder)
     : FConverter(folder.FilePath("Calibre/ebook-convert")) {
     if (!FRecord.isValid() || FRecord.path().contains('\''))
         throw std::runtime_error("cannot create a record folder for the fake converter");
-    Install("exit 0\n");
+    Install(WriteOutput());
 }
 
 TFakeConverter::~TFakeConverter() {
@@ -176,6 +183,8 @@ std::vector<std::vector<std::string>> TFakeConverter::Invocations() const {
                 arguments.emplace_back(bytes.constData() + start, i - start);
                 start = i + 1;
             }
+        if (arguments.size() > 1)
+            arguments[1] = FinalPathOf(arguments[1]);
         invocations.push_back(std::move(arguments));
     }
     std::sort(invocations.begin(), invocations.end());
@@ -234,6 +243,11 @@ void TConversionFixture::SetOutputFolder(const std::string& folder) {
 
 void TConversionFixture::ClickStart() {
     Control<QToolButton>("StartBtn")->click();
+}
+
+bool TConversionFixture::RunToTheEnd() {
+    ClickStart();
+    return QTest::qWaitFor([&] { return !Converting(); }, ChildTimeout);
 }
 
 void TConversionFixture::ClickStop(TMsgButton answer) {

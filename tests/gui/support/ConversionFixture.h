@@ -15,8 +15,8 @@
 
 // Scripts in place of ebook-convert, for what a real converter cannot do on demand: fail or
 // crash with chosen output, wait until the test lets it go, start processes of its own, and
-// tell exactly which arguments it was given. Every script first records its arguments in the
-// record folder as argv.<its pid>, one argument per NUL.
+// tell exactly which arguments it was given. By default a script writes its output. Every script
+// first records its arguments in the record folder as argv.<its pid>, one argument per NUL.
 class TFakeConverter {
 public:
     explicit TFakeConverter(const TTestProgramFolder& folder);
@@ -38,7 +38,8 @@ public:
     // Writes the source's path into the output file.
     static std::string WriteOutput();
 
-    // The arguments of every conversion started so far, sorted.
+    // The arguments of every conversion started so far, sorted; the output is named by the final
+    // path its book moves to (FinalPathOf), and is first written in the run's work folder.
     std::vector<std::vector<std::string>> Invocations() const;
     // The scripts started so far, and the processes they started.
     std::vector<pid_t> Scripts() const;
@@ -54,6 +55,10 @@ private:
     std::string FConverter;
     QTemporaryDir FRecord;
 };
+
+// The final path of a book that a converter writes in a run's work folder: the output folder
+// with the book's path below it. Other paths are returned as they are.
+std::string FinalPathOf(const std::string& workPath);
 
 // Whether the process runs (a zombie waiting to be reaped counts as ended).
 bool Alive(pid_t pid);
@@ -86,6 +91,8 @@ public:
     void SetOutputFolder(const std::string& folder);
 
     void ClickStart();
+    // Presses Start and waits until the run has closed; false when it has not in ChildTimeout.
+    bool RunToTheEnd();
     // Presses Stop and answers the question with answer.
     void ClickStop(TMsgButton answer);
     void ClickRetry();

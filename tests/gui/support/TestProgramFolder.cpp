@@ -12,11 +12,15 @@
 
 TTestProgramFolder::TTestProgramFolder(const std::string& title, const std::string& skin)
     : FPreviousProgramFolder(ProgramFolder()), FPreviousConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      FHadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), FPreviousHome(qgetenv("HOME")) {
+      FHadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      FPreviousCacheHome(qgetenv("XDG_CACHE_HOME")),
+      FHadCacheHome(qEnvironmentVariableIsSet("XDG_CACHE_HOME")), FPreviousHome(qgetenv("HOME")) {
     if (!FDir.isValid())
         throw std::runtime_error("cannot create a temporary program folder");
     SetProgramFolder(Path());
     SetConfigHome(FilePath("config"));
+    // Failed conversions leave their whole output below the cache folder.
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(FilePath("cache")));
     // The documents folder lies below the home folder: keep the program's defaults out of
     // the real one.
     QDir().mkpath(QString::fromStdString(FilePath("home")));
@@ -35,6 +39,10 @@ TTestProgramFolder::~TTestProgramFolder() {
         qputenv("XDG_CONFIG_HOME", FPreviousConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (FHadCacheHome)
+        qputenv("XDG_CACHE_HOME", FPreviousCacheHome);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 std::string TTestProgramFolder::Path() const {

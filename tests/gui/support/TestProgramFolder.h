@@ -48,6 +48,8 @@ private:
     std::string FPreviousProgramFolder;
     QByteArray FPreviousConfigHome;
     bool FHadConfigHome;
+    QByteArray FPreviousCacheHome;
+    bool FHadCacheHome;
     QByteArray FPreviousHome;
     std::string FConfigHome;
 };

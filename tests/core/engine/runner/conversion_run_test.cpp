@@ -69,7 +69,7 @@ protected:
     // Fails for a source named *fail*, hangs for one named *hang*.
     std::string StandardConverter() {
         return Converter("case \"$1\" in *fail*) exit 1;; *hang*) exec sleep 300;; esac\n"
-                         ": > \"$2\"\n");
+                         "printf book > \"$2\"\n");
     }
     std::vector<std::string> Books(std::initializer_list<const char*> names) {
         std::vector<std::string> paths;
@@ -144,7 +144,8 @@ TEST_F(ConversionRunTest, CommandsThatCannotStartAreCountedOnceTheRunIsOpen) {
     EXPECT_TRUE(View.Logged("Finished converting."));
 }
 
-TEST_F(ConversionRunTest, AWorkerWhoseConverterVanishedKeepsTheRunOpenUntilStop) {
+// Its commands end at once as failed, so the run comes to its end without a Stop.
+TEST_F(ConversionRunTest, AWorkerWhoseConverterVanishedEndsItsCommandsAsFailed) {
     const std::string vanished = Converter("exit 0\n");
     fs::create_directories(Dir.Path() / "out");
     const std::vector<std::string> books = Books({"a.epub", "b.epub"});
@@ -156,10 +157,12 @@ TEST_F(ConversionRunTest, AWorkerWhoseConverterVanishedKeepsTheRunOpenUntilStop)
     ASSERT_TRUE(Run.Open());
     EXPECT_EQ(View.OpenedWith, 2);
     EXPECT_EQ(Run.Worker(0).ConsoleOutput(), "encoder");
+    EXPECT_EQ(View.Rows, (std::vector<TRowState>{rsError, rsError}));
+    EXPECT_EQ(View.ErrorBlocks, 2);
     Run.CheckEnd();
-    EXPECT_TRUE(Run.IsOpen());
-    Run.Stop();
-    EXPECT_TRUE(View.Logged("Stopped by user."));
+    EXPECT_FALSE(Run.IsOpen());
+    EXPECT_TRUE(View.Logged("Finished converting."));
+    EXPECT_EQ(Run.CommandsFailed(), 2);
 }
 
 TEST_F(ConversionRunTest, StopEndsEveryConversionAndClosesTheRunOnce) {

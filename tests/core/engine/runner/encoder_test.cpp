@@ -4,6 +4,7 @@
 #include "RunnerFixture.h"
 #include "TempDir.h"
 #include "core/engine/TEncoder.h"
+#include "core/engine/WorkFolder.h"
 #include "core/util/Text.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ public:
     std::vector<int> Percents;
     // "converted|source" or "failed|source|last line", as the ends were reported.
     std::vector<std::string> Finished;
+    std::string Console;
+    TWorkFolder Work;
 
     int AddProgressRow(const std::string& caption) override {
         Rows.push_back({caption, rsConverting});
@@ -49,6 +52,8 @@ public:
                                            LastNonBlankLine(output));
     }
     std::string OutputFolder() const override { return Output; }
+    std::string NewConversionFolder() override { return Work.NewConversionFolder(); }
+    std::string ConsoleFolder() const override { return Console; }
     void AddToLog(int ID, const std::string& MSG) override {
         if (ID == lkProgram)
             ProgramLog.push_back(MSG);
@@ -75,8 +80,13 @@ std::vector<pid_t> ReadPids(const fs::path& file, std::size_t count) {
 
 // What the standard converter leaves in the error log for fail.epub.
 const std::vector<std::string> kFailErrorLog = {
-    "Process 5 error log:",           "Problematic file is fail.epub",       "100%",
-    "  converted /books/fail.epub  ", "error: cannot read /books/fail.epub", "",
+    "Process 5 error log:",
+    "Problematic file is fail.epub",
+    "100%",
+    "  converted /books/fail.epub  ",
+    "error: cannot read /books/fail.epub",
+    "",
+    "Exit code 1",
 };
 
 class EncoderTest : public ::testing::Test {
@@ -89,11 +99,13 @@ protected:
     void SetUp() override {
         Host.Output = (Dir.Path() / "out").string();
         fs::create_directories(Host.Output);
+        Host.Work.Reset(Host.Output);
+        Host.Console = (Dir.Path() / "cache").string();
         Encoder.SetID(5);
     }
 
     // A converter script: prints a progress line with a carriage return, then a line naming its
-    // source; a source named *fail* makes it fail with exit code 1.
+    // source, and writes its output; a source named *fail* makes it fail with exit code 1.
     std::string Converter(const std::string& body) {
         const std::string name = "converter" + std::to_string(++FScripts);
         const fs::path path = Dir.WriteFile(name, "#!/bin/sh\n" + body);
@@ -102,7 +114,8 @@ protected:
     }
     static constexpr const char* kStandardBody =
         "printf '10%%\\r50%%\\r100%%\\n'\necho \"  converted $1  \"\n"
-        "case \"$1\" in *fail*) echo \"error: cannot read $1\"; exit 1;; esac\n";
+        "case \"$1\" in *fail*) echo \"error: cannot read $1\"; exit 1;; esac\n"
+        "printf '%s' \"$1\" > \"$2\"\n";
     std::string StandardConverter() { return Converter(kStandardBody); }
     void Add(const std::string& program, const std::string& name) {
         Encoder.AddCommand({program, {"/books/" + name, Host.Output + "/" + name + ".mobi"}, name});
@@ -159,10 +172,101 @@ TEST_F(EncoderTest, StatusTextIsTheLastLineTrimmed) {
 TEST_F(EncoderTest, StartThatCannotRunSaysWhy) {
     Encoder.Start();
     EXPECT_EQ(Encoder.ConsoleOutput(), "0 cmd");
-    Add((Dir.Path() / "no-such-converter").string(), "a.epub");
+    EXPECT_TRUE(Host.Rows.empty());
+}
+
+// Every command ends at once as failed, naming the converter, so that the run comes to its end.
+TEST_F(EncoderTest, WithoutItsConverterEveryCommandFailsWithTheReason) {
+    const std::string missing = (Dir.Path() / "no-such-converter").string();
+    Add(missing, "a.epub");
+    Add(missing, "b.epub");
     Encoder.Start();
     EXPECT_EQ(Encoder.ConsoleOutput(), "encoder");
-    EXPECT_TRUE(Host.Rows.empty());
+    EXPECT_EQ(Encoder.EncoderStatus(), esDone);
+    ASSERT_EQ(Host.Rows.size(), 2u);
+    EXPECT_EQ(Host.Rows[0].State, rsError);
+    EXPECT_EQ(Host.Rows[1].State, rsError);
+    EXPECT_EQ(Host.Updates, 2);
+    EXPECT_EQ(Host.ErrorLog,
+              (std::vector<std::string>{"Process 5 error log:", "Problematic file is a.epub",
+                                        "Can not find the converter " + missing,
+                                        "Process 5 error log:", "Problematic file is b.epub",
+                                        "Can not find the converter " + missing}));
+}
+
+struct TOutcomeCase {
+    const char* Name;
+    const char* Body; // $2 is where the converter is told to write
+    TRowState State;
+    std::vector<std::string> Ending; // the last lines of the error block
+};
+
+// How a conversion ends decides its row, the end of its error block, and whether the book
+// reaches its final name; a failed one leaves nothing behind.
+const TOutcomeCase kOutcomeCases[] = {
+    {"Written", "printf book > \"$2\"", rsDone, {}},
+    {"ExitZeroWithoutOutput", "exit 0", rsError, {"Exit code 0", "No output file was written: "}},
+    {"ExitZeroWithEmptyOutput",
+     ": > \"$2\"",
+     rsError,
+     {"Exit code 0", "No output file was written: "}},
+    {"ExitOneAfterAPartialBook", "printf part > \"$2\"; exit 1", rsError, {"Exit code 1"}},
+    {"ExitCodeOfACrashWithoutOne", "exit 139", rsError, {"Exit code 139"}},
+    {"Crash", "printf part > \"$2\"; ulimit -c 0; kill -SEGV $$", rsError, {"Ended by signal 11"}},
+};
+
+class ConversionOutcome : public EncoderTest, public ::testing::WithParamInterface<TOutcomeCase> {};
+
+TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
+    Add(Converter(std::string("echo working\n") + GetParam().Body + "\n"), "a.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+    const std::string final = Host.Output + "/a.epub.mobi";
+    ASSERT_EQ(Host.Rows.size(), 1u);
+    EXPECT_EQ(Host.Rows[0].State, GetParam().State);
+    std::vector<std::string> ending = GetParam().Ending;
+    if (!ending.empty() && ending.back().ends_with(": "))
+        ending.back() += final;
+    std::vector<std::string> expected;
+    if (!ending.empty())
+        expected = {"Process 5 error log:", "Problematic file is a.epub", "working", ""};
+    expected.insert(expected.end(), ending.begin(), ending.end());
+    EXPECT_EQ(Host.ErrorLog, expected);
+    EXPECT_EQ(fs::exists(final), GetParam().State == rsDone);
+    // Nothing is left in the work folder of the run.
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Host.Output),
+                            fs::recursive_directory_iterator()),
+              GetParam().State == rsDone ? 4 : 3); // work folder, run folder, its lock, book
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionOutcome, ::testing::ValuesIn(kOutcomeCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(EncoderTest, TheConverterWritesIntoAWorkFolderUnderTheFinalFileName) {
+    const fs::path seen = Dir.Path() / "seen";
+    Add(Converter("printf '%s' \"$2\" > '" + seen.string() + "'\nprintf book > \"$2\"\n"),
+        "a.epub");
+    Encoder.Start();
+    ASSERT_TRUE(RunUntilQueueEnds());
+    std::ifstream in(seen);
+    std::string written;
+    std::getline(in, written);
+    EXPECT_TRUE(written.starts_with(Host.Output + "/.shelfshift-work/run-")) << written;
+    EXPECT_TRUE(written.ends_with("/a.epub.mobi")) << written;
+    EXPECT_EQ(Host.Rows.at(0).State, rsDone);
+}
+
+TEST_F(EncoderTest, StopRemovesThePartialBook) {
+    const fs::path written = Dir.Path() / "written";
+    Add(Converter("printf part > \"$2\"\n: > '" + written.string() + "'\nsleep 300\n"), "a.epub");
+    Encoder.Start();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return fs::exists(written); }, 10s));
+    Encoder.Stop();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
+    EXPECT_FALSE(fs::exists(Host.Output + "/a.epub.mobi"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Host.Output),
+                            fs::recursive_directory_iterator()),
+              3); // work folder, run folder, its lock
 }
 
 TEST_F(EncoderTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped) {
@@ -182,7 +286,9 @@ TEST_F(EncoderTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped) {
     ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
     Dispatcher.RunFor(100ms);
     EXPECT_FALSE(Alive(child));
-    EXPECT_FALSE(Alive(grandchild));
+    // The end no longer waits for every holder of the pipe; a killed process at idle priority
+    // may take a moment to go.
+    EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(grandchild); }));
     EXPECT_EQ(Host.Rows.size(), 1u); // the queue went no further
     EXPECT_EQ(Host.Rows[0].State, rsStopped);
     EXPECT_EQ(Encoder.FilesDone(), 0);

@@ -2,12 +2,15 @@
 // faster than the user-interface thread takes it.
 #include "FloodLine.h"
 #include "RunnerFixture.h"
+#include "TempDir.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sched.h>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -53,24 +56,38 @@ TEST_F(TRunnerTest, KillingTheProcessGroupEndsTheGrandchildToo) {
     EXPECT_FALSE(Runner->KillProcessGroup()) << "idle runner claimed to end a group";
 }
 
-// The end is reported only when every process holding the pipe has let it go; the child is
-// reaped only then.
-TEST_F(TRunnerTest, GrandchildHoldingThePipeDelaysTheEnd) {
-    Start({"grandchild", "exit", "0"});
+// A process the child leaves behind holding the pipe holds the end for the grace period at
+// most: the end is reported with everything the child wrote, and the child is reaped only then.
+TEST_F(TRunnerTest, GrandchildHoldingThePipeDelaysTheEndOnlyForTheGracePeriod) {
+    Start({"grandchild", "out", "last words\n", "exit", "3"});
     const pid_t pid = Runner->ProcessId();
     PumpUntil([&] { return GrandchildPid(Reads) != 0 && ProcessEnded(pid); });
-    Dispatcher.RunFor(300ms);
-    EXPECT_TRUE(ExitCodes.empty()) << "reported while the grandchild still holds the pipe";
-    EXPECT_EQ(Runner->State(), psWaiting);
-    EXPECT_EQ(Runner->ProcessId(), pid);
+    const pid_t grandchild = GrandchildPid(Reads);
     EXPECT_FALSE(ProcessGone(pid)) << "reaped before its end was reported";
 
-    Step(GrandchildPid(Reads));
     WaitForTerminate();
-    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{3});
     EXPECT_TRUE(ProcessGone(pid));
-    EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "grandchild done"),
+    EXPECT_TRUE(Alive(grandchild)) << "the end waited for the grandchild";
+    EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "last words"),
               OutputAtTerminate.end());
+    // The grandchild has lost its reader: it ends when it writes.
+    Step(grandchild);
+    PumpUntil([&] { return ProcessEnded(grandchild); });
+}
+
+// Nor can a process that left the child's session and floods the pipe: the end comes after the
+// grace period, with everything the child itself wrote.
+TEST_F(TRunnerTest, DetachedFloodDoesNotHoldTheEnd) {
+    Runner->SetApplicationName("/bin/sh");
+    Runner->SetArguments({"-c", "setsid sh -c 'while :; do echo flood; done' &\n"
+                                "sleep 0.2; echo last words; exit 4"});
+    Runner->Run();
+    WaitForTerminate();
+    EXPECT_EQ(ExitCodes, std::vector<uint32_t>{4});
+    EXPECT_NE(std::find(OutputAtTerminate.begin(), OutputAtTerminate.end(), "last words"),
+              OutputAtTerminate.end());
+    // The flood has lost its reader and ends on its next write.
 }
 
 // No shell sees the arguments: nothing in them is split, expanded or unquoted.
@@ -129,3 +146,29 @@ TEST_F(TRunnerTest, FloodArrivesWholeAndInOrder) {
 }
 
 } // namespace
+
+// A program killed outright leaves no child running, nor what the child started in its group.
+TEST(RunnerHostKilled, LeavesNoChildRunning) {
+    const TTempDir dir;
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        ::execl(RUNNER_HOST_PATH, RUNNER_HOST_PATH, dir.Path().c_str(), nullptr);
+        ::_exit(127);
+    }
+    const auto pidIn = [&](const char* name) {
+        pid_t pid = 0;
+        std::ifstream(dir.Path() / name) >> pid;
+        return pid;
+    };
+    ASSERT_TRUE(WaitWithoutPumping([&] { return pidIn("child") != 0 && pidIn("helper") != 0; }));
+    const pid_t child = pidIn("child");
+    const pid_t helper = pidIn("helper");
+    ASSERT_TRUE(Alive(child));
+    ASSERT_TRUE(Alive(helper));
+
+    ASSERT_EQ(::kill(host, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(host, nullptr, 0), host);
+    EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(child); })) << "the child lives on";
+    EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(helper); })) << "its helper lives on";
+}

@@ -1,0 +1,119 @@
+#include "ConsoleRecord.h"
+
+#include "core/util/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// The book's name as a file name: no folder part, and not hidden.
+std::string FileStem(const std::string& Name) {
+    std::string stem(FileNameOf(Name));
+    if (stem.empty() || stem.front() == '.')
+        stem.insert(0, "output");
+    return stem;
+}
+
+std::string ErrorText(int Error) {
+    return std::error_code(Error, std::system_category()).message();
+}
+
+} // namespace
+
+void TConsoleRecord::Begin(const std::string& Folder, const std::string& Name) {
+    Discard();
+    if (Folder.empty()) {
+        FFileError = "there is no cache folder";
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(Folder, ec);
+    std::string path = Folder + "/" + FileStem(Name) + "-XXXXXX.txt";
+    FFile = TUniqueFd(::mkostemps(path.data(), 4, O_CLOEXEC));
+    if (FFile.IsOpen())
+        FPath = path;
+    else
+        FFileError = ErrorText(errno) + ": " + Folder;
+}
+
+void TConsoleRecord::Add(const std::string& Line, bool StartsOnNewLine) {
+    if (StartsOnNewLine || FTail.empty()) {
+        // The line before is final now.
+        if (!FTail.empty())
+            WriteLine(FTail.back());
+        FTail.push_back(Line);
+    } else {
+        FTailBytes -= FTail.back().size();
+        FTail.back() = Line;
+    }
+    FTailBytes += Line.size();
+    Trim();
+}
+
+// The last line stays, however long: it may still change.
+void TConsoleRecord::Trim() {
+    while (FTail.size() > 1 && (FTail.size() > kTailLines || FTailBytes > kTailBytes)) {
+        FTailBytes -= FTail.front().size();
+        FTail.pop_front();
+        ++FLeftOut;
+    }
+}
+
+void TConsoleRecord::WriteLine(const std::string& Line) {
+    if (!FFile.IsOpen())
+        return;
+    std::string text = Line + "\n";
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(FFile.Get(), data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            FFileError = ErrorText(written < 0 ? errno : ENOSPC) + ": " + FPath;
+            FFile.Reset();
+            return;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+std::vector<std::string> TConsoleRecord::Keep() {
+    if (!FTail.empty())
+        WriteLine(FTail.back());
+    Close();
+    std::vector<std::string> lines;
+    if (FLeftOut > 0) {
+        const std::string count = std::to_string(FLeftOut);
+        lines.push_back(FFileError.empty()
+                            ? "(" + count + " earlier lines are in " + FPath + ")"
+                            : "(" + count + " earlier lines are lost: " + FFileError + ")");
+    }
+    lines.insert(lines.end(), FTail.begin(), FTail.end());
+    FTail.clear();
+    FTailBytes = 0;
+    FLeftOut = 0;
+    FPath.clear();
+    FFileError.clear();
+    return lines;
+}
+
+void TConsoleRecord::Discard() {
+    Close();
+    if (!FPath.empty())
+        ::unlink(FPath.c_str());
+    FPath.clear();
+    FFileError.clear();
+    FTail.clear();
+    FTailBytes = 0;
+    FLeftOut = 0;
+}
+
+void TConsoleRecord::Close() {
+    FFile.Reset();
+}

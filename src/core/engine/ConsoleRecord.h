@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+// What one conversion printed, for its error block: the last lines in memory, bounded by what a
+// person reads, and the whole output in a file, so that a chatty converter costs no memory and
+// nothing is lost. The file is written as the lines come; a conversion that succeeds removes it.
+class TConsoleRecord {
+public:
+    static constexpr std::size_t kTailLines = 1000;
+    static constexpr std::size_t kTailBytes = 1024 * 1024;
+
+    TConsoleRecord() = default;
+    ~TConsoleRecord() { Discard(); }
+    TConsoleRecord(const TConsoleRecord&) = delete;
+    TConsoleRecord& operator=(const TConsoleRecord&) = delete;
+
+    // Starts the record of a new conversion whose whole output goes to a new file in Folder,
+    // named after Name. A file that cannot be made (or no Folder) leaves the tail alone, which
+    // then says so.
+    void Begin(const std::string& Folder, const std::string& Name);
+    // One console line as the runner delivers it: a new line, or the new text of the last one.
+    void Add(const std::string& Line, bool StartsOnNewLine);
+    // The lines for the error block, and the file with the whole output is kept. When earlier
+    // lines were left out, the block starts with a line that says where they are.
+    std::vector<std::string> Keep();
+    // Forgets the conversion and removes its file.
+    void Discard();
+
+    // The file with the whole output; empty when there is none.
+    const std::string& FilePath() const { return FPath; }
+
+private:
+    void WriteLine(const std::string& Line);
+    void Trim();
+    void Close();
+
+    std::deque<std::string> FTail;
+    std::size_t FTailBytes = 0;
+    std::size_t FLeftOut = 0;
+    std::string FPath;
+    std::string FFileError;
+    TUniqueFd FFile;
+};

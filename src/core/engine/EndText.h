@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How a converter ended, as its error block says it: "Exit code 1", or "Ended by signal 11"
+// when Signal is not 0.
+std::string EndText(uint32_t ExitCode, int Signal);

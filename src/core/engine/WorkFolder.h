@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <optional>
+#include <string>
+
+// The name of the folder inside an output folder where conversions write until they succeed.
+constexpr const char* kWorkFolderName = ".shelfshift-work";
+
+// Where the conversions of one run write: a folder of the run's own inside the work folder of
+// the output folder, so that a finished book moves to its final name at once (one file system)
+// and an unfinished one never carries it. A lock held for the folder's life tells a later run
+// which folders belong to a program that is gone.
+class TWorkFolder {
+public:
+    TWorkFolder() = default;
+    // Removes the run's folder with whatever is left in it.
+    ~TWorkFolder();
+    TWorkFolder(const TWorkFolder&) = delete;
+    TWorkFolder& operator=(const TWorkFolder&) = delete;
+
+    // Removes the folder of the last run and starts over for a run into OutputFolder; folders
+    // that runs of ended programs left there are removed too.
+    void Reset(const std::string& OutputFolder);
+    // A new, empty folder for one conversion; the conversion writes its output in there under
+    // the output's own file name, whose extension tells the converter the format. Throws
+    // std::system_error naming the folder when it cannot be made.
+    std::string NewConversionFolder();
+
+private:
+    void Open();
+    void Remove();
+
+    std::string FOutputFolder;
+    std::string FPath;
+    TUniqueFd FLock;
+    int FConversions = 0;
+};
+
+// Removes the folders that runs of programs no longer running left in the output folder's work
+// folder, and the work folder itself once it is empty.
+void RemoveLeftoverWork(const std::string& OutputFolder);
+
+// Moves a finished conversion's output to its final name (replacing a file there, as the
+// converter itself would). The text for the error log when there is nothing to move (no file,
+// or an empty one) or the move fails; nothing on success.
+std::optional<std::string> PlaceOutput(const std::string& WorkFile, const std::string& FinalPath);
+
+// Removes a folder with everything in it; errors are ignored, since nothing can be done about
+// them here.
+void RemoveFolderTree(const std::string& Folder);
