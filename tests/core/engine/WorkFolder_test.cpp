@@ -23,6 +23,8 @@ public:
         const fs::path ready = lock.parent_path() / "held";
         FPid = ::fork();
         if (FPid == 0) {
+            // A group of its own: flock runs the holder as its child, which must go with it.
+            ::setpgid(0, 0);
             ::execlp("flock", "flock", lock.c_str(), "sh", "-c", ": > \"$0\"; exec sleep 300",
                      ready.c_str(), nullptr);
             ::_exit(127);
@@ -32,7 +34,7 @@ public:
         fs::remove(ready);
     }
     ~TLockHolder() {
-        ::kill(FPid, SIGKILL);
+        ::kill(-FPid, SIGKILL);
         ::waitpid(FPid, nullptr, 0);
     }
     TLockHolder(const TLockHolder&) = delete;

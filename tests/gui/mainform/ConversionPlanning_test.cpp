@@ -167,8 +167,9 @@ private slots:
                          ""};
         QCOMPARE(F->ProgramLog(before), warned ? Concat({TooManyProcesses}, run) : run);
         const TLines commands = F->Log(lkCommand);
+        // The workers the commands were dealt to; one that ran out may take over another's.
         const auto workers = std::count_if(commands.begin(), commands.end(), [](const auto& line) {
-            return line.starts_with("Process ");
+            return line.starts_with("Process ") && line.ends_with(" commands:");
         });
         QCOMPARE(workers, static_cast<long>(std::min(used, 3)));
     }

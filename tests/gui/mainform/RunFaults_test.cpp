@@ -133,8 +133,9 @@ private slots:
                                           "Can not find the converter " + converter,
                                           "Process 0 error log:", "Problematic file is b.epub",
                                           "Can not find the converter " + converter}));
-        QCOMPARE(F->ProgramLog(before), (TLines{"Converting 2 files.", "Using 1 threads.", "",
-                                                "Finished converting.", "==END==", ""}));
+        QCOMPARE(F->ProgramLog(before),
+                 (TLines{"Converting 2 files.", "Using 1 threads.", "", "Converted 0 of 2 books.",
+                         "Failed: 2.", "Finished converting.", "==END==", ""}));
     }
 
     // A process that the converter leaves behind in a session of its own keeps the output pipe

@@ -214,9 +214,9 @@ std::vector<std::string> SourcesOf(const std::vector<TConverterCommand>& command
 }
 
 TEST_F(ConversionRunTest, TheEndCountsWhatConvertedAndKeepsWhatDidNotForARetry) {
-    const std::string converter =
-        Converter("case \"$1\" in *fail*) echo 'Traceback'; echo ' ValueError: bad '; echo;"
-                  " exit 1;; esac\necho '12% Converting'\necho '55% Writing'\n: > \"$2\"\n");
+    const std::string converter = Converter(
+        "case \"$1\" in *fail*) echo 'Traceback'; echo ' ValueError: bad '; echo;"
+        " exit 1;; esac\necho '12% Converting'\necho '55% Writing'\necho book > \"$2\"\n");
     const std::vector<std::string> books = Books({"a.epub", "fail1.epub", "c.epub", "fail2.epub"});
     ASSERT_TRUE(StartRun(Choices(converter, 3), books));
     EXPECT_TRUE(Run.RetryCommands().empty()); // nothing to retry while the run is open

@@ -404,7 +404,7 @@ TEST_F(EncoderTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesOn) {
 TEST_F(EncoderTest, ReportsEachPercentAndEachEndWithItsCommand) {
     const std::string converter = Converter("echo '12% Converting input'\necho '55% Writing'\n"
                                             "case \"$1\" in *fail*) echo 'error: bad'; exit 1;; "
-                                            "esac\n");
+                                            "esac\necho book > \"$2\"\n");
     Add(converter, "a.epub");
     Add(converter, "fail.epub");
     Encoder.Start();
