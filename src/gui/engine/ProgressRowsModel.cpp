@@ -6,8 +6,14 @@ namespace {
 enum TColumn { clName, clState, clCount };
 }
 
-TProgressRowsModel::TProgressRowsModel(std::array<QIcon, 4> pictures, QObject* parent)
-    : QAbstractTableModel(parent), FPictures(std::move(pictures)) {}
+TProgressRowsModel::TProgressRowsModel(std::function<TPictures()> pictures, QObject* parent)
+    : QAbstractTableModel(parent), FMakePictures(std::move(pictures)) {}
+
+const TProgressRowsModel::TPictures& TProgressRowsModel::Pictures() const {
+    if (!FPictures)
+        FPictures = FMakePictures();
+    return *FPictures;
+}
 
 std::array<QIcon, 4> TProgressRowsModel::StatePictures(const QStyle* style) {
     return {style->standardIcon(QStyle::SP_BrowserReload),
@@ -59,7 +65,7 @@ QVariant TProgressRowsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return index.column() == clName ? row.Caption : RowStateText(row);
     if (role == Qt::DecorationRole && index.column() == clName)
-        return FPictures[static_cast<std::size_t>(row.State)];
+        return Pictures()[static_cast<std::size_t>(row.State)];
     if (role == Qt::TextAlignmentRole)
         return int(index.column() == clName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     return {};

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // The rows of a conversion run: one per command started, "File Name" with the state's picture
@@ -14,7 +16,10 @@ class TProgressRowsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit TProgressRowsModel(std::array<QIcon, 4> pictures, QObject* parent = nullptr);
+    using TPictures = std::array<QIcon, 4>;
+    // The pictures are made when a row first shows one: looking them up in the desktop's icon
+    // theme costs a good part of the window's start, and no row shows before the first run.
+    explicit TProgressRowsModel(std::function<TPictures()> pictures, QObject* parent = nullptr);
     // The pictures of the four states in a style: converting, done, error, stopped.
     static std::array<QIcon, 4> StatePictures(const class QStyle* style);
 
@@ -39,6 +44,8 @@ private:
         int Percent = -1; // none printed yet
     };
     static QString RowStateText(const TRow& row);
+    const TPictures& Pictures() const;
     std::vector<TRow> FRows;
-    std::array<QIcon, 4> FPictures;
+    std::function<TPictures()> FMakePictures;
+    mutable std::optional<TPictures> FPictures;
 };

@@ -40,8 +40,9 @@ constexpr const char* Question = "Question";
 
 } // namespace
 
-// About 25 pictures a second are all a run needs to look live.
-constexpr int ConvertPanelPaintInterval = 40;
+// Ten pictures a second are all a run needs to look live; each repaints the whole panel, and
+// more would cost the program more of the CPU than the converters can spare.
+constexpr int ConvertPanelPaintInterval = 100;
 
 void TMainForm::CreateWorkers() {
     FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);

@@ -12,8 +12,6 @@
 #include <QStyle>
 
 void TMainForm::SetUpRunResults() {
-    FFiles->SetFailedPicture(style()->standardIcon(QStyle::SP_MessageBoxCritical));
-    ui->RetryBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     ui->RetryBtn->hide();
     connect(ui->RetryBtn, &QToolButton::clicked, this, &TMainForm::RetryBtnClick);
     for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -29,6 +27,10 @@ void TMainForm::SetProgressRowPercent(int row, int percent) {
 }
 
 void TMainForm::ConversionFailed(const std::string& source, const std::string& lastLine) {
+    if (!FFailedPictureSet) {
+        FFiles->SetFailedPicture(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+        FFailedPictureSet = true;
+    }
     FFiles->SetFailed(source, ToQt(lastLine));
 }
 
@@ -39,7 +41,12 @@ void TMainForm::ShowTimeLeft() {
 void TMainForm::ShowRunResults() {
     const TRunCounts counts = FRun->Counts();
     ui->sStatusBar1Panel1->setText(ToQt(SummaryText(counts)));
-    ui->RetryBtn->setVisible(!FRun->RetryCommands().empty());
+    const bool retry = !FRun->RetryCommands().empty();
+    // Looked up in the desktop's icon theme only when first needed: the lookup costs a good part
+    // of the window's start.
+    if (retry && ui->RetryBtn->icon().isNull())
+        ui->RetryBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ui->RetryBtn->setVisible(retry);
     if (!isActiveWindow())
         FNotice->Show(ToQt(FTitle), ToQt(ConvertedText(counts)), ToQt(FailedText(counts)));
 }

@@ -110,7 +110,8 @@ void TMainForm::SetUpLists() {
     ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
-    FProgressRows = new TProgressRowsModel(TProgressRowsModel::StatePictures(style()), this);
+    FProgressRows =
+        new TProgressRowsModel([this] { return TProgressRowsModel::StatePictures(style()); }, this);
     ui->ProgressList->setModel(FProgressRows);
     SetFixedColumns(ui->ProgressList->header());
     // The name columns follow the list's visible width, which settles only once the list

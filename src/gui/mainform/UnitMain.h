@@ -217,6 +217,8 @@ private:
     // Outlives the run, whose conversions may go through it; started at the first Start.
     std::unique_ptr<TWarmHost> FWarmHost;
     bool FWarm = true;
+    // The failed books' mark is looked up at the first failure.
+    bool FFailedPictureSet = false;
     std::unique_ptr<TConversionRun> FRun;
     TSourceListModel* FFiles = nullptr;
     TProgressRowsModel* FProgressRows = nullptr;
