@@ -2,6 +2,7 @@
 // ebook-convert, and each output read back by the real ebook-meta.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "RealCalibre.h"
 #include "core/diagnostics/LogLines.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
@@ -19,28 +20,8 @@
 
 namespace {
 
-const QString QuickStart = "/usr/share/calibre/quick_start";
 const QStringList Formats = {"EPUB", "MOBI", "AZW3", "FB2", "TXT"};
 constexpr int RunTimeout = 600000;
-
-QString CalibreBin() {
-    const QString bin = qEnvironmentVariable("SHELFSHIFT_CALIBRE_BIN_DIR");
-    return bin.isEmpty() ? "/usr/bin" : bin;
-}
-
-// The "Title" field of ebook-meta's report.
-QString MetaTitle(const QString& book) {
-    QProcess meta;
-    meta.start(CalibreBin() + "/ebook-meta", {book});
-    if (!meta.waitForFinished(120000))
-        return {};
-    for (const QString& line : QString::fromUtf8(meta.readAllStandardOutput()).split('\n')) {
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed() == "Title")
-            return line.mid(colon + 1).trimmed();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -86,8 +67,7 @@ private slots:
         F->Logs();
         F->ShowMain();
 
-        for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
-            FBooks << QuickStart + "/" + name;
+        FBooks = QuickStartBooks();
         QVERIFY(FBooks.size() >= 2);
         std::vector<std::string> names;
         for (const QString& book : FBooks)

@@ -2,6 +2,7 @@
 // ebook-convert and once through the warm converter with the real Calibre: the outputs agree.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "RealCalibre.h"
 #include "WarmConverter.h"
 #include "core/diagnostics/LogLines.h"
 #include "gui/diagnostics/UnitLogs.h"
@@ -23,31 +24,12 @@
 
 namespace {
 
-const QString QuickStart = "/usr/share/calibre/quick_start";
 // Every output format of the presets.
 const QStringList Formats = {"AZW3", "DOCX", "EPUB", "FB2", "HTMLZ", "LIT", "LRF", "MOBI", "PDB",
                              "PDF",  "PMLZ", "RB",   "RTF", "SNB",   "TCR", "TXT", "TXTZ", "ZIP"};
 constexpr int RunTimeout = 2400000;
 // Outputs carry time stamps and generated identifiers, which may differ in length.
 constexpr double SizeTolerance = 0.03;
-
-QString CalibreBin() {
-    const QString bin = qEnvironmentVariable("SHELFSHIFT_CALIBRE_BIN_DIR");
-    return bin.isEmpty() ? "/usr/bin" : bin;
-}
-
-QString MetaTitle(const QString& book) {
-    QProcess meta;
-    meta.start(CalibreBin() + "/ebook-meta", {book});
-    if (!meta.waitForFinished(120000))
-        return {};
-    for (const QString& line : QString::fromUtf8(meta.readAllStandardOutput()).split('\n')) {
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed() == "Title")
-            return line.mid(colon + 1).trimmed();
-    }
-    return {};
-}
 
 // The exceptions Calibre reported, as the last line of each traceback reads.
 QSet<QString> Exceptions(const std::vector<std::string>& errorLog) {
@@ -57,13 +39,6 @@ QSet<QString> Exceptions(const std::vector<std::string>& errorLog) {
         if (const QString text = QString::fromStdString(line); exception.match(text).hasMatch())
             found.insert(text);
     return found;
-}
-
-QStringList QuickStartBooks() {
-    QStringList books;
-    for (const QString& name : QDir(QuickStart).entryList({"*.epub"}, QDir::Files, QDir::Name))
-        books << QuickStart + "/" + name;
-    return books;
 }
 
 } // namespace
