@@ -38,9 +38,6 @@ public:
     TConverterCommand Route(const TConverterCommand& command);
     // Gives up a host that has not become ready in time; called on the run's timer.
     void CheckStart();
-    TWarmState State() const { return FState; }
-    // The host's process id while it runs, else 0.
-    pid_t ProcessId() const { return FProcess ? FProcess->ProcessId() : 0; }
 
 private:
     void HostLine(const std::string& line);

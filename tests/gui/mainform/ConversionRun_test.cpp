@@ -28,10 +28,6 @@ std::string ChattyConverter(const std::string& onBadSource) {
            TFakeConverter::WriteOutput();
 }
 
-bool NoneAlive(const std::vector<pid_t>& pids) {
-    return std::none_of(pids.begin(), pids.end(), Alive);
-}
-
 } // namespace
 
 class ConversionRunTest : public QObject {

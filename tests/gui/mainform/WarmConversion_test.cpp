@@ -21,17 +21,8 @@ using TLines = std::vector<std::string>;
 
 constexpr int ChildTimeout = TConversionFixture::ChildTimeout;
 
-bool NoneAlive(const std::vector<pid_t>& pids) {
-    return std::none_of(pids.begin(), pids.end(), Alive);
-}
-
 bool Contains(const std::vector<pid_t>& pids, pid_t pid) {
     return std::find(pids.begin(), pids.end(), pid) != pids.end();
-}
-
-std::size_t LinesStartingWith(const TLines& lines, const std::string& start) {
-    return static_cast<std::size_t>(std::count_if(
-        lines.begin(), lines.end(), [&](const auto& l) { return l.rfind(start, 0) == 0; }));
 }
 
 const std::string NotUsed = "The warm converter is not used";
@@ -67,13 +58,7 @@ private:
         F->SetParallel(parallel);
         F->ClickStart();
     }
-    // How many times each source was converted, and how many of those were warm.
-    std::map<std::string, int> ConversionsBySource() const {
-        std::map<std::string, int> count;
-        for (const auto& arguments : F->Converter().Invocations())
-            ++count[arguments.at(0)];
-        return count;
-    }
+    // How many of the conversions were warm.
     std::size_t WarmCount() const { return W->WarmConversions().size(); }
 
 private slots:
@@ -109,7 +94,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
         QCOMPARE(WarmCount(), std::size_t{6});
         QCOMPARE(W->Hosts().size(), std::size_t{1});
-        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed), std::size_t{0});
+        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed).size(), std::size_t{0});
     }
 
     // A failing book fails with the converter's own output and exit code in the error log.
@@ -149,10 +134,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
 
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Error", "b.epub|Done", "c.epub|Done"}));
-        for (const auto& [source, count] : ConversionsBySource())
+        for (const auto& [source, count] : F->Converter().ConversionsBySource())
             QVERIFY2(count == 1, source.c_str());
         QCOMPARE(WarmCount(), std::size_t{1});
-        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed), std::size_t{1});
+        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed).size(), std::size_t{1});
     }
 
     // Without the tool, or switched off in the settings, every book goes the plain way.
@@ -178,7 +163,7 @@ private slots:
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Done", "b.epub|Done"}));
         QCOMPARE(WarmCount(), std::size_t{0});
         QCOMPARE(W->Hosts().size(), std::size_t{0});
-        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed),
+        QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed).size(),
                  static_cast<std::size_t>(notUsedLines));
     }
 

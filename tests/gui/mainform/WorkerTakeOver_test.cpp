@@ -12,13 +12,6 @@ using TLines = std::vector<std::string>;
 
 constexpr int ChildTimeout = TConversionFixture::ChildTimeout;
 
-TLines LinesStartingWith(const TLines& lines, const std::string& start) {
-    TLines found;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                 [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-    return found;
-}
-
 } // namespace
 
 class WorkerTakeOverTest : public QObject {
@@ -26,13 +19,6 @@ class WorkerTakeOverTest : public QObject {
 
 private:
     std::unique_ptr<TConversionFixture> F;
-
-    std::map<std::string, int> ConversionsBySource() const {
-        std::map<std::string, int> count;
-        for (const auto& arguments : F->Converter().Invocations())
-            ++count[arguments.at(0)];
-        return count;
-    }
 
 private slots:
     void init() { F = std::make_unique<TConversionFixture>(); }
@@ -71,9 +57,9 @@ private slots:
                  Sorted({CommandLogLine(F->At("lib/d.epub"), F->Out("d.mobi")).substr(3),
                          CommandLogLine(F->At("lib/g.epub"), F->Out("g.mobi")).substr(3)}));
         // Every book once, every row done, the counter at the end.
-        for (const auto& [source, count] : ConversionsBySource())
+        for (const auto& [source, count] : F->Converter().ConversionsBySource())
             QVERIFY2(count == 1, source.c_str());
-        QCOMPARE(ConversionsBySource().size(), std::size_t{7});
+        QCOMPARE(F->Converter().ConversionsBySource().size(), std::size_t{7});
         const TLines rows = F->ProgressRows();
         QCOMPARE(rows.size(), std::size_t{7});
         QVERIFY(std::all_of(rows.begin(), rows.end(),

@@ -95,6 +95,18 @@ bool Alive(pid_t pid) {
     return name >= 0 && name + 2 < stat.size() && stat[name + 2] != 'Z' && stat[name + 2] != 'X';
 }
 
+bool NoneAlive(const std::vector<pid_t>& pids) {
+    return std::none_of(pids.begin(), pids.end(), Alive);
+}
+
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
+                                           const std::string& start) {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line.starts_with(start); });
+    return found;
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -170,6 +182,13 @@ std::vector<pid_t> TFakeConverter::Helpers() const {
 
 std::vector<pid_t> TFakeConverter::Waiting() const {
     return PidsOf("waiting");
+}
+
+std::map<std::string, int> TFakeConverter::ConversionsBySource() const {
+    std::map<std::string, int> count;
+    for (const auto& arguments : Invocations())
+        ++count[arguments.at(0)];
+    return count;
 }
 
 std::vector<std::vector<std::string>> TFakeConverter::Invocations() const {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // The arguments of every conversion started so far, sorted; the output is named by the final
     // path its book moves to (FinalPathOf), and is first written in the run's work folder.
     std::vector<std::vector<std::string>> Invocations() const;
+    // How many conversions each source has had so far.
+    std::map<std::string, int> ConversionsBySource() const;
     // The scripts started so far, and the processes they started.
     std::vector<pid_t> Scripts() const;
     std::vector<pid_t> Helpers() const;
@@ -62,6 +65,8 @@ std::string FinalPathOf(const std::string& workPath);
 
 // Whether the process runs (a zombie waiting to be reaped counts as ended).
 bool Alive(pid_t pid);
+// Whether none of the processes runs.
+bool NoneAlive(const std::vector<pid_t>& pids);
 
 // A main window with its log window (TGuiFixture) over a test program folder with a fake
 // converter. The output folder is "out" in the source folder; the formats on offer are EPUB,
@@ -119,6 +124,9 @@ private:
 
 // The lines, sorted, for comparing sets of lines.
 std::vector<std::string> Sorted(std::vector<std::string> lines);
+// The lines that begin with start.
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
+                                           const std::string& start);
 
 // A command as the command log lists it: three blanks, then the command line, whose arguments
 // each follow a blank, in double quotes.
