@@ -4,8 +4,15 @@ set -eu
 build=${1:-build}
 rounds=${2:-15}
 command -v Xvfb >/dev/null || apt-get install -y xvfb >/dev/null
-Xvfb :97 -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server writes the display number it took once it accepts connections.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 server=$!
-trap 'kill $server' EXIT
-sleep 1
-DISPLAY=:97 "$build/bench/startup_bench" "$build/app" "$rounds"
+trap 'kill $server; rm -f "$ready"' EXIT
+for _ in $(seq 100); do
+    [ -s "$ready" ] && break
+    sleep 0.1
+done
+display=$(cat "$ready")
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$display "$build/bench/startup_bench" "$build/app" "$rounds"

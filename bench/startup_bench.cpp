@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "core/branding/globals.h"
 #include "gui/platform/Application.h"
+#include "gui/platform/FontWarmUp.h"
 #include "gui/platform/QtText.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 namespace {
 
 int RunProgram(int argc, char** argv, int pipe, const std::string& programFolder) {
+    const TFontWarmUp fonts;
     TApplication app(argc, argv);
     TFirstExpose probe(pipe);
     app.installEventFilter(&probe);

@@ -6,8 +6,6 @@
 #include "core/branding/globals.h"
 #include "core/platform/Dialogs.h"
 #include "gui/branding/AppIcon.h"
-#include "gui/branding/UnitAbout.h"
-#include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/platform/ApplicationTitle.h"
@@ -31,18 +29,14 @@ namespace {
 struct TAppWindows {
     std::unique_ptr<TMainForm> MainForm;
     std::unique_ptr<TLogForm> LogForm;
-    std::unique_ptr<TAboutForm> AboutForm;
-    std::unique_ptr<TFileInfoForm> FileInfoForm;
 };
 
+// The About and file information windows are not needed for the first picture: the main window
+// makes each when it is first asked for.
 void CreateWindows(TAppWindows& windows, const TBranding& branding) {
     windows.MainForm = std::make_unique<TMainForm>(branding);
     windows.LogForm = std::make_unique<TLogForm>();
-    windows.AboutForm = std::make_unique<TAboutForm>();
-    windows.FileInfoForm = std::make_unique<TFileInfoForm>();
     windows.MainForm->SetLogForm(windows.LogForm.get());
-    windows.MainForm->SetAboutForm(windows.AboutForm.get());
-    windows.MainForm->SetFileInfoForm(windows.FileInfoForm.get());
 }
 
 // Standard error as well as the box: on a machine without a desktop the box is never seen.

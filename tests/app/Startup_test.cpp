@@ -5,6 +5,9 @@
 #include "StderrCapture.h"
 #include "app/Startup.h"
 #include "core/branding/globals.h"
+#include "gui/branding/UnitAbout.h"
+#include "gui/diagnostics/UnitInfo.h"
+#include "gui/mainform/UnitMain.h"
 #include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/QtSkins.h"
 
@@ -54,7 +57,18 @@ private slots:
         QString displayName;
         QList<QSize> iconSizes;
         std::string version;
+        std::map<QString, bool> shownAtStart;
+        QWidget* aboutMade = nullptr;
+        QWidget* fileInfoMade = nullptr;
         const int exitCode = RunStartupAndClose(dialogs, [&] {
+            for (const auto& [name, window] : Windows())
+                shownAtStart[name] = window->isVisible();
+            // Not needed for the first picture: made when first asked for, then kept.
+            auto& main = *static_cast<TMainForm*>(Windows()["MainForm"]);
+            aboutMade = &main.AboutForm();
+            fileInfoMade = &main.FileInfoForm();
+            QCOMPARE(&main.AboutForm(), aboutMade);
+            QCOMPARE(&main.FileInfoForm(), fileInfoMade);
             for (const auto& [name, window] : Windows()) {
                 shown[name] = window->isVisible();
                 captions[name] = window->windowTitle();
@@ -67,9 +81,12 @@ private slots:
         });
         QCOMPARE(exitCode, 0);
         QVERIFY(dialogs.Messages().empty());
+        const std::map<QString, bool> expectedAtStart{{"MainForm", true}, {"LogForm", false}};
+        QCOMPARE(shownAtStart, expectedAtStart);
         const std::map<QString, bool> expectedShown{
             {"MainForm", true}, {"LogForm", false}, {"AboutForm", false}, {"FileInfoForm", false}};
         QCOMPARE(shown, expectedShown);
+        QVERIFY(aboutMade && fileInfoMade);
         QCOMPARE(captions["MainForm"], QString("Shelfshift Startup"));
         QCOMPARE(captions["LogForm"], QString("Logs"));
         QCOMPARE(captions["AboutForm"], QString("About"));
@@ -164,8 +181,7 @@ private slots:
             QCOMPARE(box.Buttons, TMsgButtons(mbOK));
             QCOMPARE(box.Detail, F.Folder().FilePath(missing[i].toStdString()));
         }
-        const std::map<QString, bool> expectedShown{
-            {"MainForm", true}, {"LogForm", false}, {"AboutForm", false}, {"FileInfoForm", false}};
+        const std::map<QString, bool> expectedShown{{"MainForm", true}, {"LogForm", false}};
         QCOMPARE(shown, expectedShown);
     }
 

@@ -16,8 +16,10 @@ constexpr const char* CalibreHomePage = "https://calibre-ebook.com";
 
 } // namespace
 
-void TMainForm::SetAboutForm(TAboutForm* form) {
-    FAboutForm = form;
+TAboutForm& TMainForm::AboutForm() {
+    if (!FAboutForm)
+        FAboutForm = std::make_unique<TAboutForm>();
+    return *FAboutForm;
 }
 
 void TMainForm::H1Click() {
@@ -33,8 +35,7 @@ void TMainForm::C2Click() {
 }
 
 void TMainForm::A4Click() {
-    if (FAboutForm)
-        FAboutForm->ShowModal(this);
+    AboutForm().ShowModal(this);
 }
 
 // The viewer runs on its own; every press starts another one.

@@ -2,19 +2,22 @@
 #include "UnitMain.h"
 #include "gui/diagnostics/UnitInfo.h"
 
-void TMainForm::SetFileInfoForm(TFileInfoForm* form) {
-    FFileInfoForm = form;
-    if (form)
-        form->SetOwnerWindow(this);
+TFileInfoForm& TMainForm::FileInfoForm() {
+    if (!FFileInfoForm) {
+        FFileInfoForm = std::make_unique<TFileInfoForm>();
+        FFileInfoForm->SetOwnerWindow(this);
+    }
+    return *FFileInfoForm;
 }
 
 // An open window only comes to the front: it reads the new file the next time it opens.
 void TMainForm::InfoBtnClick() {
     const int row = FirstSelectedRow();
-    if (row < 0 || !FFileInfoForm)
+    if (row < 0)
         return;
-    FFileInfoForm->SetFileName(FilePath(row));
-    FFileInfoForm->show();
-    FFileInfoForm->raise();
-    FFileInfoForm->activateWindow();
+    TFileInfoForm& form = FileInfoForm();
+    form.SetFileName(FilePath(row));
+    form.show();
+    form.raise();
+    form.activateWindow();
 }

@@ -8,6 +8,7 @@
 #include "core/platform/Centring.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsFolder.h"
+#include "gui/branding/UnitAbout.h"
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
@@ -102,7 +103,13 @@ void TMainForm::SetUpToolButtons() {
     };
     for (const auto& [button, picture] : pictures)
         button->setIcon(ToolIcon(picture));
-    ui->sImage1->setPixmap(ToolIcon("busy").pixmap(QSize(32, 32), devicePixelRatio()));
+}
+
+// Drawn when the adding panel first shows, not for the window's first picture.
+void TMainForm::ShowAddingPanel() {
+    if (ui->sImage1->pixmap().isNull())
+        ui->sImage1->setPixmap(ToolIcon("busy").pixmap(QSize(32, 32), devicePixelRatio()));
+    CentreOverlay(ui->AddPnl);
 }
 
 void TMainForm::SetUpLists() {
@@ -234,7 +241,7 @@ void TMainForm::SetPanelState(TPanelState state) {
     ui->NormalPnl->setEnabled(look.NormalPanelEnabled);
 
     if (look.AddPanelShown)
-        CentreOverlay(ui->AddPnl);
+        ShowAddingPanel();
     else
         ui->AddPnl->hide();
     if (look.CommandPanelShown) {

@@ -43,10 +43,10 @@ public:
 
     // The log window shown by both Logs buttons; it is created after this window.
     void SetLogForm(TLogForm* form);
-    // The About window shown by the Help menu's About entry.
-    void SetAboutForm(TAboutForm* form);
-    // The file information window shown by File Info; it is centred over this window.
-    void SetFileInfoForm(TFileInfoForm* form);
+    // The About window shown by the Help menu's About entry, and the file information window
+    // shown by File Info (centred over this window): each made when first asked for, then kept.
+    TAboutForm& AboutForm();
+    TFileInfoForm& FileInfoForm();
 
     // Switches the panels: every state starts from the normal one, so entering normal ends
     // whichever state was on.
@@ -136,6 +136,7 @@ private slots:
 private:
     void SetUpWindow();
     void SetUpToolButtons();
+    void ShowAddingPanel();
     void SetUpLists();
     void SetUpComponents();
     void SetUpStatusBar();
@@ -205,8 +206,8 @@ private:
     QMenu* FHelpMenu = nullptr;
     QTimer* FPosTimer = nullptr;
     TLogForm* FLogForm = nullptr;
-    TAboutForm* FAboutForm = nullptr;
-    TFileInfoForm* FFileInfoForm = nullptr;
+    std::unique_ptr<TAboutForm> FAboutForm;
+    std::unique_ptr<TFileInfoForm> FFileInfoForm;
     TUpdateChecker* FUpdateChecker = nullptr;
     TPanelState FPanelState = TPanelState::psNormal;
 

@@ -42,30 +42,21 @@ TMainForm& TGuiFixture::Main() {
     return *FMain;
 }
 
-namespace {
-
-// A window of the program, made on first use and wired into the main window.
-template <typename TForm>
-TForm& Wired(TMainForm& main, std::unique_ptr<TForm>& form, void (TMainForm::*wire)(TForm*)) {
-    if (!form) {
-        form = std::make_unique<TForm>();
-        (main.*wire)(form.get());
-    }
-    return *form;
-}
-
-} // namespace
-
 TLogForm& TGuiFixture::Logs() {
-    return Wired(Main(), FLogs, &TMainForm::SetLogForm);
+    TMainForm& main = Main();
+    if (!FLogs) {
+        FLogs = std::make_unique<TLogForm>();
+        main.SetLogForm(FLogs.get());
+    }
+    return *FLogs;
 }
 
 TAboutForm& TGuiFixture::About() {
-    return Wired(Main(), FAbout, &TMainForm::SetAboutForm);
+    return Main().AboutForm();
 }
 
 TFileInfoForm& TGuiFixture::FileInfo() {
-    return Wired(Main(), FFileInfo, &TMainForm::SetFileInfoForm);
+    return Main().FileInfoForm();
 }
 
 TMainForm& TGuiFixture::ShowMain() {
@@ -79,8 +70,6 @@ void TGuiFixture::DeleteWindows() {
         return;
     FMain.reset();
     FLogs.reset();
-    FAbout.reset();
-    FFileInfo.reset();
     SetApplicationTitle(FPreviousTitle);
     QApplication::setWindowIcon(FPreviousWindowIcon);
 }

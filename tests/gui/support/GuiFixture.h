@@ -31,9 +31,10 @@ class TMainForm;
 //   end, so that no box, dialog, browser or viewer appears;
 // - the program's windows, each made on its first use the way start-up makes them: the
 //   application title and icon from the branding, then the main window, then, as asked for,
-//   the log, About and file information windows, each wired into the main window (made first if
-//   need be). Until a window exists the main window does without it (log lines go nowhere, for
-//   one), so ask for it before the main window does what it should show;
+//   the log window, wired into the main window (made first if need be); until it exists the
+//   main window's log lines go nowhere, so ask for it before the main window does what it should
+//   show. The About and file information windows are the main window's own, made by it when
+//   first asked for;
 // - a folder for source files (Make, At), empty at the start;
 // - Control: a control looked up by its object name that fails the test, naming it, when it
 //   is missing or of another type, instead of handing back a null pointer.
@@ -111,8 +112,6 @@ private:
     // Declared in the order start-up makes them; DeleteWindows ends the main window first.
     std::unique_ptr<TMainForm> FMain;
     std::unique_ptr<TLogForm> FLogs;
-    std::unique_ptr<TAboutForm> FAbout;
-    std::unique_ptr<TFileInfoForm> FFileInfo;
 };
 
 template <typename T>
