@@ -17,18 +17,24 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +60,32 @@ double OwnCpuSeconds() {
 // CPU time of the children that have ended and been waited for: the converters xargs ran.
 double ChildrenCpuSeconds() {
     return CpuSeconds(RUSAGE_CHILDREN);
+}
+
+// CPU time of the warm host and of the conversions it forked and reaped, read from /proc: what
+// the converters cost on the warm path, which this process's own usage does not see. 0 while no
+// host runs.
+double WarmConvertersCpuSeconds() {
+    namespace fs = std::filesystem;
+    const std::string self = std::to_string(getpid());
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
+        if (arguments.find("warm_host.py") == std::string::npos)
+            continue;
+        std::ifstream statFile(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        // After the name: state, ppid, then utime, stime, cutime, cstime as fields 12 to 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+        if (values.size() < 15 || values[1] != self)
+            continue;
+        double ticks = 0;
+        for (int field = 11; field <= 14; ++field)
+            ticks += std::stod(values[static_cast<std::size_t>(field)]);
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return 0;
 }
 
 constexpr int Rounds = 3;
@@ -90,22 +122,43 @@ double XargsSeconds(const TSetup& setup, const std::string& outFolder, const std
     return Seconds([&] { std::system(command.c_str()); });
 }
 
+// Calls back when a widget is hidden.
+class TOnHide : public QObject {
+public:
+    TOnHide(QWidget* widget, std::function<void()> hidden)
+        : FWidget(widget), FHidden(std::move(hidden)) {
+        FWidget->installEventFilter(this);
+    }
+    ~TOnHide() override { FWidget->removeEventFilter(this); }
+    TOnHide(const TOnHide&) = delete;
+    TOnHide& operator=(const TOnHide&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FWidget && event->type() == QEvent::Hide)
+            FHidden();
+        return false;
+    }
+
+private:
+    QWidget* FWidget;
+    std::function<void()> FHidden;
+};
+
 double WindowSeconds(TMainForm& main, const TSetup& setup, const std::string& outFolder) {
     main.findChild<QLineEdit*>("OutEdit")->setText(QString::fromStdString(outFolder));
     auto* formats = main.findChild<QComboBox*>("FormatList");
     formats->setCurrentIndex(formats->findText(QString::fromStdString(setup.Format).toUpper()));
     main.findChild<QComboBox*>("ProcessList")->setCurrentIndex(1);
+    auto* panel = main.findChild<QWidget*>("ConvertPnl");
     return Seconds([&] {
         main.findChild<QToolButton*>("StartBtn")->click();
-        // Sleeps in the event loop, as the program does, until the run has closed.
+        // Sleeps in the event loop, as the program does, until the run has closed and hidden its
+        // panel; polling instead would add the benchmark's own wake-ups to the program's CPU.
         QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, [&] {
-            if (main.PanelState() != TPanelState::psConverting)
-                loop.quit();
-        });
-        check.start(5);
-        loop.exec();
+        TOnHide ended(panel, [&] { loop.quit(); });
+        if (main.PanelState() == TPanelState::psConverting)
+            loop.exec();
     });
 }
 
@@ -204,6 +257,9 @@ int main(int argc, char** argv) {
     std::printf("commands: %zu (%s, two at a time), %d rounds, each in turn\n",
                 setup.Sources.size(), setup.Converter.c_str(), Rounds);
     std::vector<double> ratios, idleRatios, added, cpuPerCommand, cpuShare;
+    // The children of the program that end during a run: with the warm converter its clients
+    // (the host and the conversions it forks live on), otherwise the converters themselves.
+    std::vector<double> clientCpuPerCommand, withClientsShare, warmShare;
     for (int round = 1; round <= Rounds; ++round) {
         const double childrenBefore = ChildrenCpuSeconds();
         const double xargs = XargsSeconds(setup, xargsOut, "");
@@ -211,9 +267,18 @@ int main(int argc, char** argv) {
         // The program runs its converters in the idle class: the like-for-like reference.
         const double xargsIdle = XargsSeconds(setup, xargsOut, "chrt --idle 0 ");
         const double cpuBefore = OwnCpuSeconds();
+        const double endedBefore = ChildrenCpuSeconds();
+        const double warmBefore = WarmConvertersCpuSeconds();
         const double ours = WindowSeconds(main, setup, windowOut);
-        cpuPerCommand.push_back((OwnCpuSeconds() - cpuBefore) * 1000.0 / n);
-        cpuShare.push_back((OwnCpuSeconds() - cpuBefore) / convertersCpu * 100.0);
+        const double warmCpu = WarmConvertersCpuSeconds() - warmBefore;
+        const double ownCpu = OwnCpuSeconds() - cpuBefore;
+        const double endedCpu = ChildrenCpuSeconds() - endedBefore;
+        cpuPerCommand.push_back(ownCpu * 1000.0 / n);
+        cpuShare.push_back(ownCpu / convertersCpu * 100.0);
+        clientCpuPerCommand.push_back(endedCpu * 1000.0 / n);
+        withClientsShare.push_back((ownCpu + endedCpu) / convertersCpu * 100.0);
+        if (warmCpu > 0)
+            warmShare.push_back(ownCpu / warmCpu * 100.0);
         ratios.push_back(ours / xargs);
         idleRatios.push_back(ours / xargsIdle);
         added.push_back((ours - xargs - 0.5) * 1000.0 / n);
@@ -225,5 +290,14 @@ int main(int argc, char** argv) {
     std::printf("median added a command: %.3f ms beyond the 500 ms closing tick\n", Median(added));
     std::printf("median own CPU a command: %.3f ms\n", Median(cpuPerCommand));
     std::printf("median own CPU against the converters' CPU: %.2f %%\n", Median(cpuShare));
+    if (mode != "quick") {
+        std::printf("median CPU of the warm clients a command: %.3f ms\n",
+                    Median(clientCpuPerCommand));
+        std::printf("median own and the clients' CPU against the converters' CPU: %.2f %%\n",
+                    Median(withClientsShare));
+    }
+    if (!warmShare.empty())
+        std::printf("median own CPU against the warm conversions' CPU: %.2f %%\n",
+                    Median(warmShare));
     return 0;
 }

@@ -40,12 +40,12 @@ constexpr const char* Question = "Question";
 
 } // namespace
 
-// Ten pictures a second are all a run needs to look live; each repaints the whole panel, and
-// more would cost the program more of the CPU than the converters can spare.
+// Ten pictures a second are all a run needs to look live; more would cost the program more of
+// the CPU than the converters can spare.
 constexpr int ConvertPanelPaintInterval = 100;
 
 void TMainForm::CreateWorkers() {
-    FConvertPaint = new TPaintThrottle(ui->ConvertPnl, ConvertPanelPaintInterval);
+    FConvertPaint = new TPaintThrottle(this, ConvertPanelPaintInterval);
     TRunView& view = *this;
     FRun = std::make_unique<TConversionRun>(view, FDispatcher);
     SetUpRunResults();
@@ -183,7 +183,6 @@ void TMainForm::RunOpened(int total) {
 
 void TMainForm::UpdateProgress(int ended, int total) {
     ui->ProgressBar->setValue(std::min(ended, ui->ProgressBar->maximum()));
-    FConvertPaint->MarkChanged();
     ui->ProgressLabel->setText(ToQt(ProgressLabelText(ended, total)));
     SetTaskbarValue(this, static_cast<std::uint64_t>(ended), static_cast<std::uint64_t>(total));
     setWindowTitle(ToQt(ProgressCaption(ended, total, FTitle)));
@@ -230,7 +229,6 @@ void TMainForm::RunClosed() {
 // Rows come fast in a quick run: the list scrolls once per pass of the event loop.
 int TMainForm::AddProgressRow(const std::string& caption) {
     const int row = FProgressRows->Append(ToQt(caption));
-    FConvertPaint->MarkChanged();
     if (!FScrollPending) {
         FScrollPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -243,7 +241,6 @@ int TMainForm::AddProgressRow(const std::string& caption) {
 
 void TMainForm::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
-    FConvertPaint->MarkChanged();
 }
 
 // The output folder as the user chose it, byte for byte (see TLineEditPath), "~" read as the

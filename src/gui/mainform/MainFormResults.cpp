@@ -4,7 +4,6 @@
 #include "core/engine/RunSummary.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/DesktopNotice.h"
-#include "gui/platform/PaintThrottle.h"
 #include "gui/platform/QtText.h"
 #include "gui/sources/SourceListModel.h"
 #include "ui_UnitMain.h"
@@ -23,7 +22,6 @@ void TMainForm::SetUpRunResults() {
 
 void TMainForm::SetProgressRowPercent(int row, int percent) {
     FProgressRows->SetPercent(row, percent);
-    FConvertPaint->MarkChanged();
 }
 
 void TMainForm::ConversionFailed(const std::string& source, const std::string& lastLine) {

@@ -1,27 +1,43 @@
 #include "PaintThrottle.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
-TPaintThrottle::TPaintThrottle(QWidget* widget, int intervalMs) : QObject(widget), FWidget(widget) {
+TPaintThrottle::TPaintThrottle(QWidget* window, int intervalMs) : QObject(window), FWindow(window) {
     FTimer.setInterval(intervalMs);
     connect(&FTimer, &QTimer::timeout, this, &TPaintThrottle::PaintNow);
 }
 
 void TPaintThrottle::Start() {
-    FWidget->setUpdatesEnabled(false);
+    if (FTimer.isActive())
+        return;
+    FWindow->installEventFilter(this);
     FTimer.start();
 }
 
 void TPaintThrottle::Stop() {
     FTimer.stop();
-    FWidget->setUpdatesEnabled(true);
+    FWindow->removeEventFilter(this);
+    PaintNow();
+}
+
+// Qt asks a window to paint what changed with one update request, and asks again only after it
+// has been handled; holding it back lets the changes of a whole beat gather into one painting.
+bool TPaintThrottle::eventFilter(QObject* watched, QEvent* event) {
+    if (!FPassing && watched == FWindow && event->type() == QEvent::UpdateRequest) {
+        FHeld = true;
+        return true;
+    }
+    return false;
 }
 
 void TPaintThrottle::PaintNow() {
-    if (!FChanged)
+    if (!FHeld)
         return;
-    FChanged = false;
-    FWidget->setUpdatesEnabled(true);
-    FWidget->repaint();
-    FWidget->setUpdatesEnabled(false);
+    FHeld = false;
+    FPassing = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(FWindow, &request);
+    FPassing = false;
 }

@@ -5,23 +5,27 @@
 
 class QWidget;
 
-// Paints a busy widget at a steady rate instead of after every change: a quick conversion run
-// changes its rows, bar and counter far more often than anyone can see.
+// Paints a busy window at a steady rate instead of after every change: a quick conversion run
+// changes its rows, bar and counter far more often than anyone can see. Between beats Qt keeps
+// collecting what changed; each beat paints only that, not the whole window. Exposing the window
+// still paints at once.
 class TPaintThrottle : public QObject {
     Q_OBJECT
 
 public:
-    TPaintThrottle(QWidget* widget, int intervalMs);
+    TPaintThrottle(QWidget* window, int intervalMs);
     void Start();
-    // Something in the widget has changed: it is painted at the next beat.
-    void MarkChanged() { FChanged = true; }
-    // Paints once more and lets the widget paint itself again as usual.
+    // Paints what is still waiting and lets the window paint itself again as usual.
     void Stop();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PaintNow();
 
-    QWidget* FWidget;
+    QWidget* FWindow;
     QTimer FTimer;
-    bool FChanged = false;
+    bool FHeld = false;
+    bool FPassing = false;
 };
