@@ -290,14 +290,14 @@ int main(int argc, char** argv) {
     std::printf("median added a command: %.3f ms beyond the 500 ms closing tick\n", Median(added));
     std::printf("median own CPU a command: %.3f ms\n", Median(cpuPerCommand));
     std::printf("median own CPU against the converters' CPU: %.2f %%\n", Median(cpuShare));
-    if (mode != "quick") {
+    // Only where the warm converter ran: otherwise the ended children are the converters.
+    if (!warmShare.empty()) {
         std::printf("median CPU of the warm clients a command: %.3f ms\n",
                     Median(clientCpuPerCommand));
         std::printf("median own and the clients' CPU against the converters' CPU: %.2f %%\n",
                     Median(withClientsShare));
-    }
-    if (!warmShare.empty())
         std::printf("median own CPU against the warm conversions' CPU: %.2f %%\n",
                     Median(warmShare));
+    }
     return 0;
 }
