@@ -8,11 +8,24 @@
 #include <QStandardPaths>
 
 void TMainForm::AddToLog(int ID, const std::string& MSG) {
-    // Lines that come before the log window exists have nowhere to go.
-    if (!FLogForm || !IsLogKind(ID))
+    if (!IsLogKind(ID))
         return;
     const auto kind = static_cast<TLogKind>(ID);
-    FLogForm->AddLine(kind, LogLine(kind, CurrentLogTimeStamp(), MSG));
+    std::string line = LogLine(kind, CurrentLogTimeStamp(), MSG);
+    if (FLogForm)
+        FLogForm->AddLine(kind, line);
+    else
+        FEarlyLogLines.emplace_back(kind, std::move(line));
+}
+
+void TMainForm::SetLogForm(TLogForm* form) {
+    FLogForm = form;
+    if (!form)
+        return;
+    form->SetOwnerWindow(this);
+    for (const auto& [kind, line] : FEarlyLogLines)
+        form->AddLine(kind, line);
+    FEarlyLogLines.clear();
 }
 
 void TMainForm::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,

@@ -63,7 +63,9 @@ void TMainForm::RestoreSelections(const TSettings& settings) {
     SelectIndex(ui->BrandsList, settings.Brand);
     BrandsListChange();
     SelectIndex(ui->DeviceList, settings.Device);
-    DeviceListChange();
+    // The brand's first device has its formats already (and any note on them is written once).
+    if (ui->DeviceList->currentIndex() > 0)
+        DeviceListChange();
     SelectIndex(ui->FormatList, settings.Format);
     SelectIndex(ui->ProcessList, settings.Process);
 }

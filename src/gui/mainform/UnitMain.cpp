@@ -225,12 +225,6 @@ void TMainForm::CheckCalibreTools() {
     }
 }
 
-void TMainForm::SetLogForm(TLogForm* form) {
-    FLogForm = form;
-    if (form)
-        form->SetOwnerWindow(this);
-}
-
 void TMainForm::SetPanelState(TPanelState state) {
     const TPanelLook look = LookOf(state);
     FPanelState = state;

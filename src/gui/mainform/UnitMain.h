@@ -2,6 +2,7 @@
 
 #include "core/branding/Branding.h"
 #include "core/engine/ConversionRun.h"
+#include "core/engine/LogKind.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"
@@ -206,6 +207,9 @@ private:
     QMenu* FHelpMenu = nullptr;
     QTimer* FPosTimer = nullptr;
     TLogForm* FLogForm = nullptr;
+    // Lines written while the window is made (a preset list cut short, say), kept with the time
+    // they were written until the log window is attached.
+    std::vector<std::pair<TLogKind, std::string>> FEarlyLogLines;
     std::unique_ptr<TAboutForm> FAboutForm;
     std::unique_ptr<TFileInfoForm> FFileInfoForm;
     TUpdateChecker* FUpdateChecker = nullptr;

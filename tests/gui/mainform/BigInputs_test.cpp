@@ -22,12 +22,13 @@ private:
     std::unique_ptr<TGuiFixture> F;
 
     int Count(const char* combo) const { return F->Control<QComboBox>(combo)->count(); }
-    bool ProgramLogHas(const std::string& text) const {
+    long ProgramLogCount(const std::string& text) const {
         const auto log = F->Logs().Lines(lkProgram);
-        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return std::count_if(log.begin(), log.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
         });
     }
+    bool ProgramLogHas(const std::string& text) const { return ProgramLogCount(text) > 0; }
 
 private slots:
     void init() { F = std::make_unique<TGuiFixture>(); }
@@ -46,15 +47,16 @@ private slots:
         QFETCH(QByteArray, allFormats);
         QFETCH(int, formats);
         F->Folder().WriteFile("Presets/All.txt", allFormats + "\n");
+        // The main window is made first and fills its lists; the log window is attached after.
         F->Logs();
-        F->Main();
+        const std::string note = "Some formats of device \"All Formats\" are not listed";
 
         QCOMPARE(Count("FormatList"), formats);
-        // The log window takes lines once the main window is made: the user picks again.
+        QCOMPARE(ProgramLogCount(note), 1L);
         auto* brands = F->Control<QComboBox>("BrandsList");
         emit brands->activated(0);
         QCOMPARE(Count("FormatList"), formats);
-        QVERIFY(ProgramLogHas("Some formats of device \"All Formats\" are not listed"));
+        QCOMPARE(ProgramLogCount(note), 2L);
     }
 
     void endlessDeviceListIsBoundedWithALogLine() {

@@ -17,7 +17,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -71,7 +73,11 @@ private slots:
 
             TLogForm& logs = F.Logs();
             main.AddToLog(0, "after");
-            QCOMPARE(logs.Lines(lkProgram).size(), std::size_t(1));
+            // What was written before the log window was attached waits for it, in order.
+            const std::vector<std::string> lines = logs.Lines(lkProgram);
+            QCOMPARE(lines.size(), std::size_t(2));
+            QVERIFY(lines[0].find("before the log window") != std::string::npos);
+            QVERIFY(lines[1].find("after") != std::string::npos);
             QCOMPARE(WindowNames(), (QStringList{"LogForm", "MainForm"}));
             F.About();
             F.FileInfo();
