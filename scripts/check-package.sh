@@ -1,12 +1,13 @@
 #!/bin/sh
-# Builds the Debian package and checks it: the files it must hold, the desktop entry, the
+# Makes the Debian package and checks it: the files it must hold, the desktop entry, the
 # AppStream metainfo, lintian, and that the program unpacked anywhere starts and shows its
 # window under Xvfb with Calibre found.
+#   scripts/check-package.sh [BUILD]   BUILD: a build to package instead of a fresh Release one
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh dpkg-dev file lintian appstream desktop-file-utils xvfb xauth \
     x11-utils
-scripts/package.sh
+scripts/package.sh "$@"
 deb=$(ls build/shelfshift_*_amd64.deb)
 id=io.github.shelfshift.Shelfshift
 

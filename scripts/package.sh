@@ -1,13 +1,22 @@
 #!/bin/sh
-# Installs what is missing, builds Release (in build-release/) and makes
-# build/shelfshift_<version>_amd64.deb.
+# Installs what is missing and makes build/shelfshift_<version>_amd64.deb.
+#   scripts/package.sh              builds Release in build-release/ and packages that
+#   scripts/package.sh BUILD        packages the build already made in BUILD (the test command
+#                                   packages the build it has just tested; CPack strips it)
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
     libgl-dev qt6-qpa-plugins dpkg-dev file
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSHELFSHIFT_BUILD_TESTS=OFF
-cmake --build build-release -j"$(nproc)"
+if [ $# -ge 1 ]; then
+    from="$1"
+    cmake --build "$from" -j"$(nproc)"
+else
+    from=build-release
+    cmake -S . -B "$from" -DCMAKE_BUILD_TYPE=Release -DSHELFSHIFT_BUILD_TESTS=OFF
+    cmake --build "$from" -j"$(nproc)"
+fi
 mkdir -p build
-(cd build-release && cpack -G DEB -B "$PWD/../build")
+out="$PWD/build"
+(cd "$from" && cpack -G DEB -B "$out")
 rm -rf build/_CPack_Packages
 ls build/shelfshift_*_amd64.deb

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing (Calibre included), checks the layers and the formatting, builds
 # everything and runs every test, then the runner's tests again under ThreadSanitizer, then
-# each fuzz target for a few seconds, then builds the Debian package and checks it.
+# each fuzz target for a few seconds, then packages the tested build and checks the package.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
@@ -17,4 +17,4 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 scripts/tsan-runner.sh
 scripts/fuzz.sh 5
-scripts/check-package.sh
+scripts/check-package.sh build
