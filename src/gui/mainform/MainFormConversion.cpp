@@ -40,8 +40,8 @@ constexpr const char* Question = "Question";
 
 } // namespace
 
-// Ten pictures a second are all a run needs to look live; more would cost the program more of
-// the CPU than the converters can spare.
+// Ten pictures a second are all a run (and the making of its commands) needs to look live; more
+// would cost the program more of the CPU than the converters can spare.
 constexpr int ConvertPanelPaintInterval = 100;
 
 void TMainForm::CreateWorkers() {
@@ -91,6 +91,13 @@ void TMainForm::StartBtnClick() {
     if (!PrepareOutputFolder())
         return;
     ResetRunView();
+    // The generation panel's bar would otherwise repaint at once for every book; a run that
+    // opens keeps the pace until it closes.
+    FConvertPaint->Start();
+    const TScopeGuard paintAsUsual([this] {
+        if (!FRun->IsOpen())
+            FConvertPaint->Stop();
+    });
     FRun->Begin(RunChoices(), FFiles->Paths());
     ReportingErrors([&] {
         const TScopeGuard endGeneration([this] { EndGeneration(); });

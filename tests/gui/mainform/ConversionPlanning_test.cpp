@@ -4,6 +4,8 @@
 #include "GuiTestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -33,6 +35,26 @@ TLines Concat(TLines first, const TLines& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
 }
+
+// Counts how often a widget is painted.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* widget) : FWidget(widget) { FWidget->installEventFilter(this); }
+    ~TPaintCounter() override { FWidget->removeEventFilter(this); }
+    TPaintCounter(const TPaintCounter&) = delete;
+    TPaintCounter& operator=(const TPaintCounter&) = delete;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FWidget && event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+
+private:
+    QWidget* FWidget;
+};
 
 } // namespace
 
@@ -129,6 +151,32 @@ private slots:
         QCOMPARE(F->Caption(), Title);
         QCOMPARE(F->Log(lkCommand), TLines{""});
         QVERIFY(F->Converter().Invocations().empty());
+    }
+
+    // The generation panel's bar moved for every book and was painted at once each time: a long
+    // list spent more on those pictures than on making its commands. Now at most ten a second.
+    void makingCommandsPaintsItsBarAtTheRunsPace() {
+        constexpr int books = 300;
+        std::vector<std::string> files;
+        for (int i = 0; i < books; ++i)
+            files.push_back(F->Make("lib/p" + std::to_string(i) + ".epub"));
+        F->Drop(files);
+        // Unchecked rows are walked as the others, and no converter starts.
+        for (int row = 0; row < books; ++row)
+            F->SetChecked(row, false);
+        F->SetFormat("MOBI");
+        QVERIFY(QTest::qWaitForWindowExposed(&F->Main()));
+        const TPaintCounter bar(F->Control<QProgressBar>("CreateCMDBar"));
+        QElapsedTimer clock;
+        clock.start();
+        F->ClickStart();
+        const qint64 beats = clock.elapsed() / 100;
+
+        QCOMPARE(F->Control<QProgressBar>("CreateCMDBar")->value(), books);
+        QVERIFY2(bar.Paints <= beats + 2,
+                 qPrintable(QString("%1 pictures in %2 beats").arg(bar.Paints).arg(beats)));
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        QVERIFY(F->Main().PanelState() == TPanelState::psNormal);
     }
 
     void parallelCountAndTheProcessorWarning_data() {

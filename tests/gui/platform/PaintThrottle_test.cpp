@@ -76,6 +76,20 @@ private slots:
         QCOMPARE(FChanged->Paints, 2);
     }
 
+    // What a progress bar does when its value moves: it asks to be painted at once.
+    void repaintAtOnceWaitsForTheBeatToo() {
+        TPaintThrottle throttle(FWindow, NeverMs);
+        throttle.Start();
+        for (int change = 0; change < 5; ++change)
+            FChanged->repaint();
+        LetQtPaint();
+        QCOMPARE(FChanged->Paints, 0);
+
+        throttle.Stop();
+        QCOMPARE(FChanged->Paints, 1);
+        QCOMPARE(FUntouched->Paints, 0);
+    }
+
     void aBeatPaintsOnlyWhatChanged() {
         TPaintThrottle throttle(FWindow, 20);
         throttle.Start();
