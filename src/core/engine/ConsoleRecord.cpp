@@ -26,18 +26,10 @@ std::string ErrorText(int Error) {
 
 void TConsoleRecord::Begin(const std::string& Folder, const std::string& Name) {
     Discard();
-    if (Folder.empty()) {
+    FFolder = Folder;
+    FName = Name;
+    if (Folder.empty())
         FFileError = "there is no cache folder";
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(Folder, ec);
-    std::string path = Folder + "/" + FileStem(Name) + "-XXXXXX.txt";
-    FFile = TUniqueFd(::mkostemps(path.data(), 4, O_CLOEXEC));
-    if (FFile.IsOpen())
-        FPath = path;
-    else
-        FFileError = ErrorText(errno) + ": " + Folder;
 }
 
 void TConsoleRecord::Add(const std::string& Line, bool StartsOnNewLine) {
@@ -64,11 +56,31 @@ void TConsoleRecord::Trim() {
 }
 
 void TConsoleRecord::WriteLine(const std::string& Line) {
-    if (!FFile.IsOpen())
+    if (!FFileError.empty())
         return;
-    std::string text = Line + "\n";
-    const char* data = text.data();
-    std::size_t left = text.size();
+    FPiece += Line;
+    FPiece += '\n';
+    if (FPiece.size() >= kPieceBytes)
+        WritePiece();
+}
+
+void TConsoleRecord::OpenFile() {
+    std::error_code ec;
+    std::filesystem::create_directories(FFolder, ec);
+    std::string path = FFolder + "/" + FileStem(FName) + "-XXXXXX.txt";
+    FFile = TUniqueFd(::mkostemps(path.data(), 4, O_CLOEXEC));
+    if (FFile.IsOpen())
+        FPath = path;
+    else
+        FFileError = ErrorText(errno) + ": " + FFolder;
+}
+
+// Makes the file when it is first needed; a file that cannot be made or written takes no more.
+void TConsoleRecord::WritePiece() {
+    if (FFileError.empty() && !FFile.IsOpen() && !FFolder.empty())
+        OpenFile();
+    const char* data = FPiece.data();
+    std::size_t left = FFile.IsOpen() ? FPiece.size() : 0;
     while (left > 0) {
         const ssize_t written = ::write(FFile.Get(), data, left);
         if (written < 0 && errno == EINTR)
@@ -76,16 +88,18 @@ void TConsoleRecord::WriteLine(const std::string& Line) {
         if (written <= 0) {
             FFileError = ErrorText(written < 0 ? errno : ENOSPC) + ": " + FPath;
             FFile.Reset();
-            return;
+            break;
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
+    FPiece.clear();
 }
 
 std::vector<std::string> TConsoleRecord::Keep() {
     if (!FTail.empty())
         WriteLine(FTail.back());
+    WritePiece();
     Close();
     std::vector<std::string> lines;
     if (FLeftOut > 0) {
@@ -100,6 +114,8 @@ std::vector<std::string> TConsoleRecord::Keep() {
     FLeftOut = 0;
     FPath.clear();
     FFileError.clear();
+    FFolder.clear();
+    FName.clear();
     return lines;
 }
 
@@ -109,6 +125,9 @@ void TConsoleRecord::Discard() {
         ::unlink(FPath.c_str());
     FPath.clear();
     FFileError.clear();
+    FFolder.clear();
+    FName.clear();
+    FPiece.clear();
     FTail.clear();
     FTailBytes = 0;
     FLeftOut = 0;

@@ -9,11 +9,15 @@
 
 // What one conversion printed, for its error block: the last lines in memory, bounded by what a
 // person reads, and the whole output in a file, so that a chatty converter costs no memory and
-// nothing is lost. The file is written as the lines come; a conversion that succeeds removes it.
+// nothing is lost. Final lines gather in memory and go to the file in large pieces; the file is
+// made only when there is a piece to write or the conversion fails, so a conversion that succeeds
+// with a short output (most of them) touches no file at all, and one that succeeds removes its
+// file.
 class TConsoleRecord {
 public:
     static constexpr std::size_t kTailLines = 1000;
     static constexpr std::size_t kTailBytes = 1024 * 1024;
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
 
     TConsoleRecord() = default;
     ~TConsoleRecord() { Discard(); }
@@ -21,8 +25,8 @@ public:
     TConsoleRecord& operator=(const TConsoleRecord&) = delete;
 
     // Starts the record of a new conversion whose whole output goes to a new file in Folder,
-    // named after Name. A file that cannot be made (or no Folder) leaves the tail alone, which
-    // then says so.
+    // named after Name, when there is one. A file that cannot be made (or no Folder) leaves the
+    // tail alone, which then says so.
     void Begin(const std::string& Folder, const std::string& Name);
     // One console line as the runner delivers it: a new line, or the new text of the last one.
     void Add(const std::string& Line, bool StartsOnNewLine);
@@ -32,14 +36,20 @@ public:
     // Forgets the conversion and removes its file.
     void Discard();
 
-    // The file with the whole output; empty when there is none.
+    // The file with the whole output so far; empty while there is none.
     const std::string& FilePath() const { return FPath; }
 
 private:
     void WriteLine(const std::string& Line);
+    void WritePiece();
+    void OpenFile();
     void Trim();
     void Close();
 
+    std::string FFolder;
+    std::string FName;
+    // Final lines not yet in the file.
+    std::string FPiece;
     std::deque<std::string> FTail;
     std::size_t FTailBytes = 0;
     std::size_t FLeftOut = 0;

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,15 @@ protected:
     TTempDir Dir;
     TConsoleRecord Record;
     std::string Folder = (Dir.Path() / "cache" / "output").string();
+
+    // The files in the record's folder.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(Folder, ec))
+            names.push_back(entry.path().string());
+        return names;
+    }
 };
 
 } // namespace
@@ -33,10 +45,11 @@ TEST_F(ConsoleRecordTest, AShortOutputIsKeptWholeInTheBlockAndInTheFile) {
     Record.Add("10%", true);
     Record.Add("100%", false); // a carriage return rewrote the line
     Record.Add("done", true);
-    const std::string file = Record.FilePath();
-    EXPECT_TRUE(fs::path(file).filename().string().starts_with("a.epub-")) << file;
     EXPECT_EQ(Record.Keep(), (std::vector<std::string>{"100%", "done"}));
-    EXPECT_EQ(Contents(file), "100%\ndone\n");
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::path(files[0]).filename().string().starts_with("a.epub-")) << files[0];
+    EXPECT_EQ(Contents(files[0]), "100%\ndone\n");
 }
 
 struct TBoundCase {
@@ -66,8 +79,10 @@ TEST_P(ConsoleRecordBound, KeepsTheLastLinesAndTheFileHoldsAll) {
         Record.Add(line, true);
         whole += line + "\n";
     }
-    const std::string file = Record.FilePath();
     const std::vector<std::string> block = Record.Keep();
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string& file = files[0];
     ASSERT_EQ(block.size(), c.Kept + 1);
     EXPECT_EQ(block[0],
               "(" + std::to_string(c.Lines - c.Kept) + " earlier lines are in " + file + ")");
@@ -78,13 +93,31 @@ TEST_P(ConsoleRecordBound, KeepsTheLastLinesAndTheFileHoldsAll) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleRecordBound, ::testing::ValuesIn(kBoundCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(ConsoleRecordTest, DiscardRemovesTheFile) {
+// Most conversions succeed with a few kilobytes of output: they make no file at all.
+TEST_F(ConsoleRecordTest, AShortSuccessMakesNoFile) {
     Record.Begin(Folder, "a.epub");
-    Record.Add("fine", true);
+    for (int i = 0; i < 100; ++i)
+        Record.Add("fine", true);
+    EXPECT_TRUE(Record.FilePath().empty());
+    Record.Discard();
+    EXPECT_TRUE(Files().empty());
+}
+
+// A long output goes to the file as it comes, in pieces; a success removes the file.
+TEST_F(ConsoleRecordTest, DiscardRemovesTheFileOfALongOutput) {
+    Record.Begin(Folder, "a.epub");
+    const std::string line(1000, 'x');
+    std::size_t added = 0;
+    while (added < 2 * TConsoleRecord::kPieceBytes) {
+        Record.Add(line, true);
+        added += line.size() + 1;
+    }
     const std::string file = Record.FilePath();
-    ASSERT_TRUE(fs::exists(file));
+    ASSERT_FALSE(file.empty());
+    EXPECT_GE(fs::file_size(file), TConsoleRecord::kPieceBytes);
     Record.Discard();
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(Files().empty());
     EXPECT_TRUE(Record.FilePath().empty());
 }
 
@@ -105,10 +138,10 @@ class ConsoleRecordWithoutFile : public ConsoleRecordTest,
 TEST_P(ConsoleRecordWithoutFile, TheBlockSaysTheEarlierLinesAreLost) {
     Dir.WriteFile("cache", "a file where the folder should be");
     Record.Begin(GetParam().NoFolder ? "" : Folder, "a.epub");
-    EXPECT_TRUE(Record.FilePath().empty());
     for (std::size_t i = 0; i <= TConsoleRecord::kTailLines; ++i)
         Record.Add("line", true);
     const std::vector<std::string> block = Record.Keep();
+    EXPECT_TRUE(Record.FilePath().empty());
     ASSERT_EQ(block.size(), TConsoleRecord::kTailLines + 1);
     EXPECT_TRUE(block[0].starts_with("(1 earlier lines are lost: ")) << block[0];
     EXPECT_TRUE(block[0].ends_with(GetParam().Reason)) << block[0];
