@@ -58,11 +58,22 @@ private slots:
         QCOMPARE(FChanged->Paints, 1);
     }
 
+    void changesWaitForTheBeatAndStopPaintsThem_data() {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("update") << false;
+        // What a progress bar does when its value moves: it asks to be painted at once.
+        QTest::newRow("repaint at once") << true;
+    }
+
     void changesWaitForTheBeatAndStopPaintsThem() {
+        QFETCH(bool, atOnce);
         TPaintThrottle throttle(FWindow, NeverMs);
         throttle.Start();
         for (int change = 0; change < 5; ++change) {
-            FChanged->update();
+            if (atOnce)
+                FChanged->repaint();
+            else
+                FChanged->update();
             LetQtPaint();
         }
         QCOMPARE(FChanged->Paints, 0);
@@ -74,20 +85,6 @@ private slots:
         FChanged->update();
         LetQtPaint();
         QCOMPARE(FChanged->Paints, 2);
-    }
-
-    // What a progress bar does when its value moves: it asks to be painted at once.
-    void repaintAtOnceWaitsForTheBeatToo() {
-        TPaintThrottle throttle(FWindow, NeverMs);
-        throttle.Start();
-        for (int change = 0; change < 5; ++change)
-            FChanged->repaint();
-        LetQtPaint();
-        QCOMPARE(FChanged->Paints, 0);
-
-        throttle.Stop();
-        QCOMPARE(FChanged->Paints, 1);
-        QCOMPARE(FUntouched->Paints, 0);
     }
 
     void aBeatPaintsOnlyWhatChanged() {
