@@ -7,14 +7,9 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
     libgl-dev qt6-qpa-plugins dpkg-dev file
-if [ $# -ge 1 ]; then
-    from="$1"
-    cmake --build "$from" -j"$(nproc)"
-else
-    from=build-release
-    cmake -S . -B "$from" -DCMAKE_BUILD_TYPE=Release -DSHELFSHIFT_BUILD_TESTS=OFF
-    cmake --build "$from" -j"$(nproc)"
-fi
+from="${1:-build-release}"
+[ $# -ge 1 ] || cmake -S . -B "$from" -DCMAKE_BUILD_TYPE=Release -DSHELFSHIFT_BUILD_TESTS=OFF
+cmake --build "$from" -j"$(nproc)"
 mkdir -p build
 out="$PWD/build"
 (cd "$from" && cpack -G DEB -B "$out")

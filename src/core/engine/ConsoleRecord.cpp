@@ -109,13 +109,8 @@ std::vector<std::string> TConsoleRecord::Keep() {
                             : "(" + count + " earlier lines are lost: " + FFileError + ")");
     }
     lines.insert(lines.end(), FTail.begin(), FTail.end());
-    FTail.clear();
-    FTailBytes = 0;
-    FLeftOut = 0;
-    FPath.clear();
-    FFileError.clear();
-    FFolder.clear();
-    FName.clear();
+    FPath.clear(); // kept: the rest is forgotten as on a success
+    Discard();
     return lines;
 }
 
