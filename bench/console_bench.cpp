@@ -4,8 +4,8 @@
 //
 //   console_bench
 // QT_QPA_PLATFORM=offscreen without a display.
-#include "core/engine/ConsoleLines.h"
-#include "core/engine/TJvCreateProcess.h"
+#include "core/process/ConsoleLines.h"
+#include "core/process/TJvCreateProcess.h"
 #include "core/util/Text.h"
 #include "gui/platform/QtDispatcher.h"
 

@@ -1,7 +1,7 @@
 // The byte ring against a plain queue: pushes and pops the input decides, the same bytes out in
 // the same order, never beyond its limit.
 #include "FuzzCheck.h"
-#include "core/engine/ByteRing.h"
+#include "core/process/ByteRing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Console line assembly over any output, cut into chunks where the first byte says: every
 // delivered line stays within the bound.
 #include "FuzzCheck.h"
-#include "core/engine/ConsoleLines.h"
+#include "core/process/ConsoleLines.h"
 
 #include <cstddef>
 #include <cstdint>

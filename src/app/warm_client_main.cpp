@@ -1,6 +1,6 @@
 // shelfshift-warm-client <socket> <converter> [arguments...]: one conversion through the warm
 // converter host, or through the plain converter when the host cannot take it.
-#include "core/engine/WarmClient.h"
+#include "core/warm/WarmClient.h"
 
 #include <iostream>
 #include <string>

@@ -3,7 +3,7 @@
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
 #include "StartupRun.h"
-#include "core/engine/LogKind.h"
+#include "core/diagnostics/LogKind.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/platform/CommandLine.h"

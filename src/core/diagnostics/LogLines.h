@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/LogKind.h"
+#include "LogKind.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/TJvCreateProcess.h"
+#include "core/process/TJvCreateProcess.h"
 #include "core/platform/Dispatcher.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ConversionRun.h"
 
-#include "LogKind.h"
+#include "core/diagnostics/LogKind.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
@@ -211,7 +211,10 @@ void TConversionRun::UpdateProgress() {
 }
 
 TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {
-    return FWarm ? FWarm->Route(command) : command;
+    TConverterCommand routed = command;
+    if (FWarm)
+        FWarm->Route(routed.Program, routed.Arguments);
+    return routed;
 }
 
 std::optional<TConverterCommand> TConversionRun::TakeOverCommand(int ID) {

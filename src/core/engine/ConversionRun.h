@@ -5,7 +5,7 @@
 #include "RunSummary.h"
 #include "TEncoder.h"
 #include "TimeLeft.h"
-#include "WarmHost.h"
+#include "core/warm/WarmHost.h"
 #include "WorkFolder.h"
 #include "core/platform/Dispatcher.h"
 

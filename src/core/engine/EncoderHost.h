@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConverterCommand.h"
-#include "LogKind.h"
+#include "core/diagnostics/LogKind.h"
 
 #include <optional>
 #include <string>

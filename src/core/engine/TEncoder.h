@@ -3,7 +3,7 @@
 #include "ConsoleRecord.h"
 #include "ConverterCommand.h"
 #include "EncoderHost.h"
-#include "TJvCreateProcess.h"
+#include "core/process/TJvCreateProcess.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The main window's brand, device and format chain.
 #include "UnitMain.h"
 #include "core/branding/globals.h"
-#include "core/engine/LogKind.h"
+#include "core/diagnostics/LogKind.h"
 #include "core/profiles/PresetLimits.h"
 #include "core/profiles/Presets.h"
 #include "core/util/Paths.h"

@@ -1,6 +1,6 @@
 // The main window's source list and the four ways files enter it.
 #include "UnitMain.h"
-#include "core/engine/LogKind.h"
+#include "core/diagnostics/LogKind.h"
 #include "core/platform/Dialogs.h"
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"

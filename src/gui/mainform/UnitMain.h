@@ -2,7 +2,7 @@
 
 #include "core/branding/Branding.h"
 #include "core/engine/ConversionRun.h"
-#include "core/engine/LogKind.h"
+#include "core/diagnostics/LogKind.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"

@@ -2,7 +2,7 @@
 // the flood, and the error log keeps the end of such a line, marked as cut.
 #include "ConversionFixture.h"
 #include "GuiTestMain.h"
-#include "core/engine/ConsoleLines.h"
+#include "core/process/ConsoleLines.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/engine/ByteRing.h"
+#include "core/process/ByteRing.h"
 
 #include <gtest/gtest.h>
 #include <string>

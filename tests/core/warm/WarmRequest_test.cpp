@@ -1,4 +1,4 @@
-#include "core/engine/WarmRequest.h"
+#include "core/warm/WarmRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // host writes the child's number to FOLDER/child and then waits to be killed. The child writes
 // its helper's number to FOLDER/helper.
 #include "QueueDispatcher.h"
-#include "core/engine/TJvCreateProcess.h"
+#include "core/process/TJvCreateProcess.h"
 
 #include <fstream>
 #include <string>

@@ -65,14 +65,12 @@ void TWarmHost::Start(const TWarmTools& tools) {
     FDeadline = std::chrono::steady_clock::now() + StartLimit;
 }
 
-TConverterCommand TWarmHost::Route(const TConverterCommand& command) {
+void TWarmHost::Route(std::string& program, std::vector<std::string>& arguments) {
     CheckStart();
     if (FState != wsStarting && FState != wsReady)
-        return command;
-    TConverterCommand routed = command;
-    routed.Program = FClient;
-    routed.Arguments.insert(routed.Arguments.begin(), {FSocketPath, command.Program});
-    return routed;
+        return;
+    arguments.insert(arguments.begin(), {FSocketPath, program});
+    program = FClient;
 }
 
 void TWarmHost::CheckStart() {

@@ -1,4 +1,4 @@
-#include "core/engine/ConsoleLines.h"
+#include "core/process/ConsoleLines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

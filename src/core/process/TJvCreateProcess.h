@@ -2,7 +2,7 @@
 
 #include "ConsoleLines.h"
 #include "RunChannel.h"
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 #include "core/platform/Dispatcher.h"
 
 #include <cstdint>

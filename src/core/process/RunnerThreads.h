@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RunChannel.h"
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "WarmClient.h"
 
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 #include "WarmRequest.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "ByteRing.h"
 #include "ChildExit.h"
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 #include "core/platform/Dispatcher.h"
 
 #include <condition_variable>

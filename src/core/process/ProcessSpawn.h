@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniqueFd.h"
+#include "core/util/UniqueFd.h"
 
 #include <string>
 #include <sys/types.h>

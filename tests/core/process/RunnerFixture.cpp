@@ -1,6 +1,6 @@
 #include "RunnerFixture.h"
 
-#include "core/engine/RunnerThreads.h"
+#include "core/process/RunnerThreads.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QueueDispatcher.h"
-#include "core/engine/TJvCreateProcess.h"
+#include "core/process/TJvCreateProcess.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ConverterCommand.h"
-#include "TJvCreateProcess.h"
+#include "core/process/TJvCreateProcess.h"
 #include "core/platform/Dispatcher.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum TWarmState { wsOff, wsStarting, wsReady, wsGone };
 
@@ -33,9 +33,10 @@ public:
 
     // Starts the host unless it was started before; without one of the tools nothing starts.
     void Start(const TWarmTools& tools);
-    // The command a worker runs for command: the warm client while the host starts or runs,
-    // else command itself. The command log keeps showing command.
-    TConverterCommand Route(const TConverterCommand& command);
+    // Turns a converter's program and arguments into what a worker starts instead: the warm
+    // client while the host starts or runs; left as they are otherwise. The command log keeps
+    // showing the converter's own command.
+    void Route(std::string& program, std::vector<std::string>& arguments);
     // Gives up a host that has not become ready in time; called on the run's timer.
     void CheckStart();
 
