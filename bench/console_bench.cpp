@@ -5,7 +5,7 @@
 //   console_bench
 // QT_QPA_PLATFORM=offscreen without a display.
 #include "core/process/ConsoleLines.h"
-#include "core/process/TJvCreateProcess.h"
+#include "core/process/ConsoleProcess.h"
 #include "core/util/Text.h"
 #include "gui/platform/QtDispatcher.h"
 
@@ -54,7 +54,7 @@ struct TFloodResult {
 
 // Runs the runner's child to its end on this thread while a 5 ms timer measures how long the
 // thread is kept from its events; returns the longest gap in milliseconds.
-double LongestStallMs(TJvCreateProcess& Runner) {
+double LongestStallMs(TConsoleProcess& Runner) {
     bool ended = false;
     Runner.OnTerminate = [&](uint32_t) { ended = true; };
     QElapsedTimer sinceTick;
@@ -73,7 +73,7 @@ double LongestStallMs(TJvCreateProcess& Runner) {
 // A real child writes Size bytes without a line break into a runner, the owner keeping the
 // current line as the worker does.
 TFloodResult FloodThroughRunner(std::size_t Size, TQtDispatcher& Dispatcher) {
-    TJvCreateProcess runner(Dispatcher);
+    TConsoleProcess runner(Dispatcher);
     runner.SetApplicationName("/bin/sh");
     runner.SetArguments({"-c", "head -c " + std::to_string(Size) + " /dev/zero | tr '\\0' x"});
     std::string status;
@@ -87,7 +87,7 @@ TFloodResult FloodThroughRunner(std::size_t Size, TQtDispatcher& Dispatcher) {
 
 // The same timer with a quiet child for as long: what the machine itself adds.
 double QuietStallMs(double ForSeconds, TQtDispatcher& Dispatcher) {
-    TJvCreateProcess runner(Dispatcher);
+    TConsoleProcess runner(Dispatcher);
     runner.SetApplicationName("/bin/sleep");
     runner.SetArguments({std::to_string(ForSeconds)});
     return LongestStallMs(runner);

@@ -5,8 +5,7 @@
 #   scripts/check-package.sh [BUILD]   BUILD: a build to package instead of a fresh Release one
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh dpkg-dev file lintian appstream desktop-file-utils xvfb xauth \
-    x11-utils
+scripts/install-packages.sh package check
 scripts/package.sh "$@"
 deb=$(ls build/shelfshift_*_amd64.deb)
 id=io.github.shelfshift.Shelfshift

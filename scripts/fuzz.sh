@@ -11,7 +11,8 @@ build="${SHELFSHIFT_FUZZ_BUILD:-build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSHELFSHIFT_FUZZ=ON -DSHELFSHIFT_BUILD_GUI=OFF -DSHELFSHIFT_BUILD_TESTS=OFF \
     -DSHELFSHIFT_WERROR=ON
-targets="ini_text ini_file branding presets console_lines version_body file_info_rows byte_ring"
+# One target for each fuzz/<name>_fuzz.cpp, as fuzz/CMakeLists.txt makes them.
+targets=$(for source in fuzz/*_fuzz.cpp; do basename "$source" _fuzz.cpp; done)
 for name in $targets; do
     cmake --build "$build" -j"$(nproc)" --target "fuzz_$name"
 done

@@ -5,8 +5,7 @@
 #                                   packages the build it has just tested; CPack strips it)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
-    libgl-dev qt6-qpa-plugins dpkg-dev file
+scripts/install-packages.sh build package
 from="${1:-build-release}"
 [ $# -ge 1 ] || cmake -S . -B "$from" -DCMAKE_BUILD_TYPE=Release -DSHELFSHIFT_BUILD_TESTS=OFF
 cmake --build "$from" -j"$(nproc)"

@@ -4,9 +4,7 @@
 # each fuzz target for a few seconds, then packages the tested build and checks the package.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
-    libgl-dev qt6-qpa-plugins libqt6svg6 googletest libgtest-dev calibre dbus xvfb xauth \
-    desktop-file-utils shared-mime-info clang-format clang libclang-rt-14-dev
+scripts/install-packages.sh build run test
 
 scripts/check-layers.sh
 scripts/check-format.sh

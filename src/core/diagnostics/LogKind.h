@@ -1,6 +1,5 @@
 #pragma once
 
-// The four logs, by the number their writers name them with: TEncoderHost::AddToLog takes one
-// of these numbers. The log lines (core/diagnostics/LogLines.h) use the same kinds; the enum
-// stands here because core/diagnostics includes the engine, not the other way round.
+// The four logs, by the number their writers name them with: TRunServices::AddToLog takes one
+// of these numbers, and the log lines (LogLines.h) keep one list of each kind.
 enum TLogKind { lkProgram = 0, lkFileAdd = 1, lkCommand = 2, lkError = 3 };

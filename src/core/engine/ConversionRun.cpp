@@ -20,9 +20,9 @@ unsigned ProcessorCount() {
 }
 
 TConversionRun::TConversionRun(TRunView& view, TMainThreadDispatcher& dispatcher) : FView(view) {
-    TEncoderHost& host = *this;
+    TRunServices& host = *this;
     for (std::size_t i = 0; i < FProcesses.size(); ++i) {
-        FProcesses[i] = std::make_unique<TEncoder>(host, dispatcher);
+        FProcesses[i] = std::make_unique<TConversionWorker>(host, dispatcher);
         FProcesses[i]->SetID(static_cast<int>(i));
     }
 }
@@ -32,7 +32,7 @@ TConversionRun::~TConversionRun() {
     StopWorkers();
 }
 
-const TEncoder& TConversionRun::Worker(int index) const {
+const TConversionWorker& TConversionRun::Worker(int index) const {
     return *FProcesses.at(static_cast<std::size_t>(index));
 }
 
@@ -218,7 +218,7 @@ TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {
 }
 
 std::optional<TConverterCommand> TConversionRun::TakeOverCommand(int ID) {
-    TEncoder* busiest = nullptr;
+    TConversionWorker* busiest = nullptr;
     for (const auto& worker : FProcesses)
         if (worker->ID() != ID && worker->QueuedCount() > 0 &&
             (!busiest || worker->QueuedCount() > busiest->QueuedCount()))

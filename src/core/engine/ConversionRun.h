@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConversionPlanner.h"
-#include "EncoderHost.h"
+#include "ConversionWorker.h"
+#include "RunServices.h"
 #include "RunSummary.h"
-#include "TEncoder.h"
 #include "TimeLeft.h"
-#include "core/warm/WarmHost.h"
 #include "WorkFolder.h"
 #include "core/platform/Dispatcher.h"
+#include "core/warm/WarmHost.h"
 
 #include <array>
 #include <memory>
@@ -42,7 +42,7 @@ public:
 // One conversion run from Start to its end: the 16 workers, the choices the user made at
 // Start (later edits of the window do not reach a run), and the counts of made, ended and
 // failed commands. Everything runs on the user-interface thread.
-class TConversionRun : private TEncoderHost {
+class TConversionRun : private TRunServices {
 public:
     static constexpr int WorkerCount = 16;
 
@@ -82,7 +82,7 @@ public:
     int CommandsMade() const { return FMade; }
     int CommandsEnded() const { return FEnded; }
     int CommandsFailed() const { return FFailed; }
-    const TEncoder& Worker(int index) const;
+    const TConversionWorker& Worker(int index) const;
     // What the last run came to; its conversions that ended converted.
     TRunCounts Counts() const;
     // The commands a retry would run: those of the closed run that did not convert, in the
@@ -113,7 +113,7 @@ private:
     void Close(const std::string& reason);
 
     TRunView& FView;
-    std::array<std::unique_ptr<TEncoder>, WorkerCount> FProcesses;
+    std::array<std::unique_ptr<TConversionWorker>, WorkerCount> FProcesses;
     // Declared after the workers, so that it goes before them: their children are ended first.
     TWorkFolder FWork;
     std::unique_ptr<TConversionPlanner> FPlanner;

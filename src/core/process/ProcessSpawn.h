@@ -19,3 +19,7 @@ struct TSpawnedChild {
 // the child cannot be started (for instance when Program does not exist).
 TSpawnedChild SpawnConsoleChild(const std::string& Program,
                                 const std::vector<std::string>& Arguments);
+
+// Ends the process group Group and everything in it at once (SIGKILL). False when the group is
+// gone already.
+bool KillProcessGroup(pid_t Group);

@@ -1,10 +1,8 @@
 #include "RunChannel.h"
 
+#include "WakeEvent.h"
 #include "core/util/ScopeGuard.h"
 
-#include <cerrno>
-#include <sys/eventfd.h>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -12,17 +10,10 @@ namespace {
 constexpr std::size_t kInitialBufferSize = 1024;
 constexpr std::size_t kMaxBufferSize = 131072;
 
-TUniqueFd MakeCloseEvent() {
-    TUniqueFd event(::eventfd(0, EFD_CLOEXEC));
-    if (!event.IsOpen())
-        throw std::system_error(errno, std::system_category());
-    return event;
-}
-
 } // namespace
 
 TRunChannel::TRunChannel(TMainThreadDispatcher& Dispatcher, TRunEvents& Events)
-    : FDispatcher(Dispatcher), FEvents(&Events), FCloseEvent(MakeCloseEvent()),
+    : FDispatcher(Dispatcher), FEvents(&Events), FCloseEvent(MakeWakeEvent()),
       FPending(kInitialBufferSize, kMaxBufferSize) {}
 
 bool TRunChannel::AppendOutput(const char* Data, std::size_t Count) {
@@ -94,8 +85,7 @@ void TRunChannel::Detach() {
     }
     FSpaceFreed.notify_all();
     FHandOverDone.notify_all();
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(FCloseEvent.Get(), &one, sizeof one);
+    SignalWakeEvent(FCloseEvent.Get());
 }
 
 // Posting under the lock is what makes Detach final: once it has taken the lock, no thread

@@ -2,8 +2,8 @@
 
 #include "ByteRing.h"
 #include "ChildExit.h"
-#include "core/util/UniqueFd.h"
 #include "core/platform/Dispatcher.h"
+#include "core/util/UniqueFd.h"
 
 #include <condition_variable>
 #include <cstddef>

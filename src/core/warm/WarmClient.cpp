@@ -1,7 +1,7 @@
 #include "WarmClient.h"
 
-#include "core/util/UniqueFd.h"
 #include "WarmRequest.h"
+#include "core/util/UniqueFd.h"
 
 #include <array>
 #include <cerrno>

@@ -51,7 +51,7 @@ void TWarmHost::Start(const TWarmTools& tools) {
         return GiveUp("no private folder for its socket");
     FSocketPath = FSocketFolder + "/host";
     FClient = tools.Client;
-    FProcess = std::make_unique<TJvCreateProcess>(FDispatcher);
+    FProcess = std::make_unique<TConsoleProcess>(FDispatcher);
     FProcess->OnRead = [this](const std::string& line, bool) { HostLine(line); };
     FProcess->OnTerminate = [this](uint32_t) { HostEnded(); };
     FProcess->SetApplicationName(tools.CalibreDebug);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/process/TJvCreateProcess.h"
 #include "core/platform/Dispatcher.h"
+#include "core/process/ConsoleProcess.h"
 
 #include <chrono>
 #include <functional>
@@ -48,7 +48,7 @@ private:
 
     TMainThreadDispatcher& FDispatcher;
     TLog FLog;
-    std::unique_ptr<TJvCreateProcess> FProcess;
+    std::unique_ptr<TConsoleProcess> FProcess;
     TWarmState FState = wsOff;
     std::string FClient;
     std::string FSocketFolder;

@@ -1,8 +1,8 @@
 #include "UnitInfo.h"
 
 #include "core/branding/globals.h"
+#include "core/diagnostics/FileInfo.h"
 #include "core/diagnostics/FileInfoRows.h"
-#include "core/diagnostics/UnitFileInfo.h"
 #include "core/engine/CalibreTools.h"
 #include "core/util/Paths.h"
 #include "gui/platform/ErrorBox.h"

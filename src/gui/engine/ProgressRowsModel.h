@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/EncoderHost.h"
+#include "core/engine/RunServices.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

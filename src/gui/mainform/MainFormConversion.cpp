@@ -1,7 +1,7 @@
 // The main window's conversion run: planning, the workers' progress, and its end or stop.
 #include "UnitMain.h"
-#include "core/engine/ConversionRun.h"
 #include "core/diagnostics/LogKind.h"
+#include "core/engine/ConversionRun.h"
 #include "core/engine/ProgressText.h"
 #include "core/platform/Dialogs.h"
 #include "core/profiles/SettingsStore.h"

@@ -22,19 +22,19 @@ TAboutForm& TMainForm::AboutForm() {
     return *FAboutForm;
 }
 
-void TMainForm::H1Click() {
+void TMainForm::HomepageClick() {
     ShellOpen(GlobalVars.HelpHomePageLink);
 }
 
-void TMainForm::N2Click() {
+void TMainForm::MoreSoftwareClick() {
     ShellOpen(GlobalVars.HelpMoreFreeToolsLink);
 }
 
-void TMainForm::C2Click() {
+void TMainForm::CalibreLinkClick() {
     Launcher().OpenUrl(CalibreHomePage);
 }
 
-void TMainForm::A4Click() {
+void TMainForm::AboutClick() {
     AboutForm().ShowModal(this);
 }
 

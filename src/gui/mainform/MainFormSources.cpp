@@ -102,7 +102,7 @@ std::string TMainForm::StartFolder() const {
     return IsExistingFolder(FLastDir) ? FLastDir : std::string{};
 }
 
-void TMainForm::A1Click() {
+void TMainForm::AddFilesClick() {
     const std::vector<std::string> paths =
         Dialogs().GetOpenFileNames(StartFolder(), SupportedFilter());
     if (paths.empty())
@@ -121,12 +121,12 @@ std::optional<std::string> TMainForm::PickFolder() {
     return folder;
 }
 
-void TMainForm::A2Click() {
+void TMainForm::AddFolderClick() {
     if (const auto folder = PickFolder())
         RunIntake([&] { FIntake.ScanFolder(*folder, FLastDir); });
 }
 
-void TMainForm::A3Click() {
+void TMainForm::AddFolderTreeClick() {
     if (const auto folder = PickFolder())
         RunIntake([&] { FIntake.SearchTree(*folder, FLastDir); });
 }

@@ -3,7 +3,7 @@
 #include "RowHeightDelegate.h"
 #include "core/branding/globals.h"
 #include "core/engine/CalibreTools.h"
-#include "core/engine/TEncoder.h"
+#include "core/engine/ConversionWorker.h"
 #include "core/mainform/ResizeRules.h"
 #include "core/platform/Centring.h"
 #include "core/platform/Dialogs.h"
@@ -159,19 +159,19 @@ void TMainForm::ConnectHandlers() {
     connect(ui->LogBtn2, &QToolButton::clicked, this, &TMainForm::LogBtnClick);
     connect(ui->RemoveBtn, &QToolButton::clicked, this, &TMainForm::RemoveBtnClick);
     connect(ui->ClearBtn, &QToolButton::clicked, this, &TMainForm::ClearBtnClick);
-    connect(ui->A1, &QAction::triggered, this, &TMainForm::A1Click);
-    connect(ui->A2, &QAction::triggered, this, &TMainForm::A2Click);
-    connect(ui->A3, &QAction::triggered, this, &TMainForm::A3Click);
+    connect(ui->A1, &QAction::triggered, this, &TMainForm::AddFilesClick);
+    connect(ui->A2, &QAction::triggered, this, &TMainForm::AddFolderClick);
+    connect(ui->A3, &QAction::triggered, this, &TMainForm::AddFolderTreeClick);
     connect(ui->AbortAddBtn, &QPushButton::clicked, this, &TMainForm::AbortAddBtnClick);
     connect(ui->OutBrowseBtn, &QToolButton::clicked, this, &TMainForm::OutBrowseBtnClick);
     connect(ui->InfoBtn, &QToolButton::clicked, this, &TMainForm::InfoBtnClick);
     connect(ui->ReaderBtn, &QToolButton::clicked, this, &TMainForm::ReaderBtnClick);
     connect(ui->OpenOutBtn, &QPushButton::clicked, this, &TMainForm::OpenOutBtnClick);
     connect(ui->OpenOutBtn2, &QToolButton::clicked, this, &TMainForm::OpenOutBtnClick);
-    connect(ui->H1, &QAction::triggered, this, &TMainForm::H1Click);
-    connect(ui->N2, &QAction::triggered, this, &TMainForm::N2Click);
-    connect(ui->C2, &QAction::triggered, this, &TMainForm::C2Click);
-    connect(ui->A4, &QAction::triggered, this, &TMainForm::A4Click);
+    connect(ui->H1, &QAction::triggered, this, &TMainForm::HomepageClick);
+    connect(ui->N2, &QAction::triggered, this, &TMainForm::MoreSoftwareClick);
+    connect(ui->C2, &QAction::triggered, this, &TMainForm::CalibreLinkClick);
+    connect(ui->A4, &QAction::triggered, this, &TMainForm::AboutClick);
     connect(ui->StartBtn, &QToolButton::clicked, this, &TMainForm::StartBtnClick);
     connect(ui->StopBtn, &QToolButton::clicked, this, &TMainForm::StopBtnClick);
     connect(FPosTimer, &QTimer::timeout, this, &TMainForm::PosTimerTimer);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/branding/Branding.h"
-#include "core/engine/ConversionRun.h"
 #include "core/diagnostics/LogKind.h"
+#include "core/engine/ConversionRun.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"
@@ -67,7 +67,7 @@ public:
 
     // The conversion run: its workers, 0 to 15, and its counts.
     const TConversionRun& Run() const { return *FRun; }
-    const TEncoder& Worker(int index) const { return FRun->Worker(index); }
+    const TConversionWorker& Worker(int index) const { return FRun->Worker(index); }
     int TotalCommandCount() const { return FRun->CommandsMade(); }
 
     // Restores the choices of the last session; the last step of creating the window.
@@ -115,9 +115,9 @@ private slots:
     void LogBtnClick();
     void RemoveBtnClick();
     void ClearBtnClick();
-    void A1Click();
-    void A2Click();
-    void A3Click();
+    void AddFilesClick();
+    void AddFolderClick();
+    void AddFolderTreeClick();
     void AbortAddBtnClick();
     void BrandsListChange();
     void DeviceListChange();
@@ -129,10 +129,10 @@ private slots:
     void InfoBtnClick();
     void ReaderBtnClick();
     void OpenOutBtnClick();
-    void H1Click();
-    void N2Click();
-    void C2Click();
-    void A4Click();
+    void HomepageClick();
+    void MoreSoftwareClick();
+    void CalibreLinkClick();
+    void AboutClick();
 
 private:
     void SetUpWindow();

@@ -1,7 +1,7 @@
 // A metadata request against a small script standing in for the metadata tool.
 #include "QueueDispatcher.h"
 #include "TempDir.h"
-#include "core/diagnostics/UnitFileInfo.h"
+#include "core/diagnostics/FileInfo.h"
 
 #include <cerrno>
 #include <chrono>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-TRunnerTest::TRunnerTest() : Runner(std::make_unique<TJvCreateProcess>(Dispatcher)) {
+TRunnerTest::TRunnerTest() : Runner(std::make_unique<TConsoleProcess>(Dispatcher)) {
     Runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
         EXPECT_EQ(std::this_thread::get_id(), UiThread);
         Reads.push_back({S, StartsOnNewLine});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QueueDispatcher.h"
-#include "core/process/TJvCreateProcess.h"
+#include "core/process/ConsoleProcess.h"
 
 #include <chrono>
 #include <cstdint>
@@ -48,7 +48,7 @@ protected:
     bool OutputHas(const std::string& Line) const;
 
     TQueueDispatcher Dispatcher;
-    std::unique_ptr<TJvCreateProcess> Runner;
+    std::unique_ptr<TConsoleProcess> Runner;
     std::vector<TRead> Reads;
     std::vector<uint32_t> ExitCodes;
     std::vector<std::string> OutputAtTerminate;

@@ -3,7 +3,7 @@
 // host writes the child's number to FOLDER/child and then waits to be killed. The child writes
 // its helper's number to FOLDER/helper.
 #include "QueueDispatcher.h"
-#include "core/process/TJvCreateProcess.h"
+#include "core/process/ConsoleProcess.h"
 
 #include <fstream>
 #include <string>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     const std::string folder = argv[1];
     TQueueDispatcher dispatcher;
-    TJvCreateProcess runner(dispatcher);
+    TConsoleProcess runner(dispatcher);
     runner.SetApplicationName("/bin/sh");
     runner.SetArguments(
         {"-c", "sleep 300 & echo $! > \"$0/helper.tmp\"; mv \"$0/helper.tmp\" \"$0/helper\"; wait",

@@ -2,7 +2,7 @@
 // during a run, and a run that follows a stopped one. Scripts stand in for the converter.
 #include "ConversionFixture.h"
 #include "GuiTestMain.h"
-#include "core/engine/TEncoder.h"
+#include "core/engine/ConversionWorker.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "ConversionFixture.h"
 
-#include "core/engine/TEncoder.h"
+#include "core/engine/ConversionWorker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

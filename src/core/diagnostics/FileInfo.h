@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/process/TJvCreateProcess.h"
 #include "core/platform/Dispatcher.h"
+#include "core/process/ConsoleProcess.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ public:
 private:
     void ProcessTerminate(uint32_t ExitCode);
 
-    TJvCreateProcess FProcess;
+    TConsoleProcess FProcess;
     TStatus FStatus = fsReading;
     std::string FFileName;
     std::string FMetaToolPath;

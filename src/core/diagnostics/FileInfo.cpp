@@ -1,4 +1,4 @@
-#include "UnitFileInfo.h"
+#include "FileInfo.h"
 
 #include "core/util/ScopeGuard.h"
 

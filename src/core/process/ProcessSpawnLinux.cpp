@@ -185,3 +185,7 @@ TSpawnedChild SpawnConsoleChild(const std::string& Program,
     child.Input = std::move(input.Write);
     return child;
 }
+
+bool KillProcessGroup(pid_t Group) {
+    return ::kill(-Group, SIGKILL) == 0;
+}

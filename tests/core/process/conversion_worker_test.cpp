@@ -3,7 +3,7 @@
 #include "QueueDispatcher.h"
 #include "RunnerFixture.h"
 #include "TempDir.h"
-#include "core/engine/TEncoder.h"
+#include "core/engine/ConversionWorker.h"
 #include "core/engine/WorkFolder.h"
 #include "core/util/Text.h"
 
@@ -24,7 +24,7 @@ struct TRow {
     TRowState State;
 };
 
-class TRecordingHost : public TEncoderHost {
+class TRecordingRun : public TRunServices {
 public:
     std::vector<TRow> Rows;
     std::vector<std::string> ProgramLog;
@@ -89,19 +89,19 @@ const std::vector<std::string> kFailErrorLog = {
     "Exit code 1",
 };
 
-class EncoderTest : public ::testing::Test {
+class ConversionWorkerTest : public ::testing::Test {
 protected:
     TTempDir Dir;
     TQueueDispatcher Dispatcher;
-    TRecordingHost Host;
-    TEncoder Encoder{Host, Dispatcher};
+    TRecordingRun Run;
+    TConversionWorker Worker{Run, Dispatcher};
 
     void SetUp() override {
-        Host.Output = (Dir.Path() / "out").string();
-        fs::create_directories(Host.Output);
-        Host.Work.Reset(Host.Output);
-        Host.Console = (Dir.Path() / "cache").string();
-        Encoder.SetID(5);
+        Run.Output = (Dir.Path() / "out").string();
+        fs::create_directories(Run.Output);
+        Run.Work.Reset(Run.Output);
+        Run.Console = (Dir.Path() / "cache").string();
+        Worker.SetID(5);
     }
 
     // A converter script: prints a progress line with a carriage return, then a line naming its
@@ -118,76 +118,76 @@ protected:
         "printf '%s' \"$1\" > \"$2\"\n";
     std::string StandardConverter() { return Converter(kStandardBody); }
     void Add(const std::string& program, const std::string& name) {
-        Encoder.AddCommand({program, {"/books/" + name, Host.Output + "/" + name + ".mobi"}, name});
+        Worker.AddCommand({program, {"/books/" + name, Run.Output + "/" + name + ".mobi"}, name});
     }
     int FScripts = 0;
 
     bool RunUntilQueueEnds() {
-        return Dispatcher.RunUntil([&] { return Encoder.EncoderStatus() == esDone; }, 10s);
+        return Dispatcher.RunUntil([&] { return Worker.Status() == wkDone; }, 10s);
     }
 };
 
 } // namespace
 
-TEST_F(EncoderTest, RunsItsCommandsOneAfterAnother) {
+TEST_F(ConversionWorkerTest, RunsItsCommandsOneAfterAnother) {
     const std::string converter = StandardConverter();
     for (const char* name : {"a.epub", "b.epub", "c.epub"})
         Add(converter, name);
-    Encoder.Start();
-    EXPECT_EQ(Encoder.EncoderStatus(), esEncoding);
+    Worker.Start();
+    EXPECT_EQ(Worker.Status(), wkConverting);
     ASSERT_TRUE(RunUntilQueueEnds());
 
-    ASSERT_EQ(Host.Rows.size(), 3u);
-    for (const auto& row : Host.Rows)
+    ASSERT_EQ(Run.Rows.size(), 3u);
+    for (const auto& row : Run.Rows)
         EXPECT_EQ(row.State, rsDone) << row.Caption;
-    EXPECT_EQ(Host.Rows[2].Caption, "c.epub");
-    EXPECT_EQ(Host.Updates, 3);
-    EXPECT_EQ(Encoder.FilesDone(), 3);
-    EXPECT_EQ(Encoder.CurrentFile(), "");
-    EXPECT_TRUE(Host.ErrorLog.empty());
-    EXPECT_TRUE(Host.ProgramLog.empty()); // the output folder exists: nothing to report
+    EXPECT_EQ(Run.Rows[2].Caption, "c.epub");
+    EXPECT_EQ(Run.Updates, 3);
+    EXPECT_EQ(Worker.FilesDone(), 3);
+    EXPECT_EQ(Worker.CurrentFile(), "");
+    EXPECT_TRUE(Run.ErrorLog.empty());
+    EXPECT_TRUE(Run.ProgramLog.empty()); // the output folder exists: nothing to report
 }
 
-TEST_F(EncoderTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueueGoesOn) {
+TEST_F(ConversionWorkerTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueueGoesOn) {
     const std::string converter = StandardConverter();
     Add(converter, "fail.epub");
     Add(converter, "b.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
 
-    EXPECT_EQ(Host.Rows[0].State, rsError);
-    EXPECT_EQ(Host.Rows[1].State, rsDone);
-    EXPECT_EQ(Host.Updates, 2);
+    EXPECT_EQ(Run.Rows[0].State, rsError);
+    EXPECT_EQ(Run.Rows[1].State, rsDone);
+    EXPECT_EQ(Run.Updates, 2);
     // The progress line shows as the console shows it: only its last state.
-    EXPECT_EQ(Host.ErrorLog, kFailErrorLog);
+    EXPECT_EQ(Run.ErrorLog, kFailErrorLog);
 }
 
-TEST_F(EncoderTest, StatusTextIsTheLastLineTrimmed) {
+TEST_F(ConversionWorkerTest, StatusTextIsTheLastLineTrimmed) {
     Add(Converter("printf '   half way   '\nsleep 30\n"), "a.epub");
-    Encoder.Start();
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ConsoleOutput() == "half way"; }, 10s));
-    Encoder.Stop();
+    Worker.Start();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ConsoleOutput() == "half way"; }, 10s));
+    Worker.Stop();
 }
 
-TEST_F(EncoderTest, StartThatCannotRunSaysWhy) {
-    Encoder.Start();
-    EXPECT_EQ(Encoder.ConsoleOutput(), "0 cmd");
-    EXPECT_TRUE(Host.Rows.empty());
+TEST_F(ConversionWorkerTest, StartThatCannotRunSaysWhy) {
+    Worker.Start();
+    EXPECT_EQ(Worker.ConsoleOutput(), "0 cmd");
+    EXPECT_TRUE(Run.Rows.empty());
 }
 
 // Every command ends at once as failed, naming the converter, so that the run comes to its end.
-TEST_F(EncoderTest, WithoutItsConverterEveryCommandFailsWithTheReason) {
+TEST_F(ConversionWorkerTest, WithoutItsConverterEveryCommandFailsWithTheReason) {
     const std::string missing = (Dir.Path() / "no-such-converter").string();
     Add(missing, "a.epub");
     Add(missing, "b.epub");
-    Encoder.Start();
-    EXPECT_EQ(Encoder.ConsoleOutput(), "encoder");
-    EXPECT_EQ(Encoder.EncoderStatus(), esDone);
-    ASSERT_EQ(Host.Rows.size(), 2u);
-    EXPECT_EQ(Host.Rows[0].State, rsError);
-    EXPECT_EQ(Host.Rows[1].State, rsError);
-    EXPECT_EQ(Host.Updates, 2);
-    EXPECT_EQ(Host.ErrorLog,
+    Worker.Start();
+    EXPECT_EQ(Worker.ConsoleOutput(), "encoder");
+    EXPECT_EQ(Worker.Status(), wkDone);
+    ASSERT_EQ(Run.Rows.size(), 2u);
+    EXPECT_EQ(Run.Rows[0].State, rsError);
+    EXPECT_EQ(Run.Rows[1].State, rsError);
+    EXPECT_EQ(Run.Updates, 2);
+    EXPECT_EQ(Run.ErrorLog,
               (std::vector<std::string>{"Process 5 error log:", "Problematic file is a.epub",
                                         "Can not find the converter " + missing,
                                         "Process 5 error log:", "Problematic file is b.epub",
@@ -215,15 +215,16 @@ const TOutcomeCase kOutcomeCases[] = {
     {"Crash", "printf part > \"$2\"; ulimit -c 0; kill -SEGV $$", rsError, {"Ended by signal 11"}},
 };
 
-class ConversionOutcome : public EncoderTest, public ::testing::WithParamInterface<TOutcomeCase> {};
+class ConversionOutcome : public ConversionWorkerTest,
+                          public ::testing::WithParamInterface<TOutcomeCase> {};
 
 TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
     Add(Converter(std::string("echo working\n") + GetParam().Body + "\n"), "a.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
-    const std::string final = Host.Output + "/a.epub.mobi";
-    ASSERT_EQ(Host.Rows.size(), 1u);
-    EXPECT_EQ(Host.Rows[0].State, GetParam().State);
+    const std::string final = Run.Output + "/a.epub.mobi";
+    ASSERT_EQ(Run.Rows.size(), 1u);
+    EXPECT_EQ(Run.Rows[0].State, GetParam().State);
     std::vector<std::string> ending = GetParam().Ending;
     if (!ending.empty() && ending.back().ends_with(": "))
         ending.back() += final;
@@ -231,10 +232,10 @@ TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
     if (!ending.empty())
         expected = {"Process 5 error log:", "Problematic file is a.epub", "working", ""};
     expected.insert(expected.end(), ending.begin(), ending.end());
-    EXPECT_EQ(Host.ErrorLog, expected);
+    EXPECT_EQ(Run.ErrorLog, expected);
     EXPECT_EQ(fs::exists(final), GetParam().State == rsDone);
     // Nothing is left in the work folder of the run.
-    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Host.Output),
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Run.Output),
                             fs::recursive_directory_iterator()),
               GetParam().State == rsDone ? 4 : 3); // work folder, run folder, its lock, book
 }
@@ -242,80 +243,80 @@ TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConversionOutcome, ::testing::ValuesIn(kOutcomeCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(EncoderTest, TheConverterWritesIntoAWorkFolderUnderTheFinalFileName) {
+TEST_F(ConversionWorkerTest, TheConverterWritesIntoAWorkFolderUnderTheFinalFileName) {
     const fs::path seen = Dir.Path() / "seen";
     Add(Converter("printf '%s' \"$2\" > '" + seen.string() + "'\nprintf book > \"$2\"\n"),
         "a.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
     std::ifstream in(seen);
     std::string written;
     std::getline(in, written);
-    EXPECT_TRUE(written.starts_with(Host.Output + "/.shelfshift-work/run-")) << written;
+    EXPECT_TRUE(written.starts_with(Run.Output + "/.shelfshift-work/run-")) << written;
     EXPECT_TRUE(written.ends_with("/a.epub.mobi")) << written;
-    EXPECT_EQ(Host.Rows.at(0).State, rsDone);
+    EXPECT_EQ(Run.Rows.at(0).State, rsDone);
 }
 
-TEST_F(EncoderTest, StopRemovesThePartialBook) {
+TEST_F(ConversionWorkerTest, StopRemovesThePartialBook) {
     const fs::path written = Dir.Path() / "written";
     Add(Converter("printf part > \"$2\"\n: > '" + written.string() + "'\nsleep 300\n"), "a.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(Dispatcher.RunUntil([&] { return fs::exists(written); }, 10s));
-    Encoder.Stop();
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
-    EXPECT_FALSE(fs::exists(Host.Output + "/a.epub.mobi"));
-    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Host.Output),
+    Worker.Stop();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ProcessId() == 0; }, 10s));
+    EXPECT_FALSE(fs::exists(Run.Output + "/a.epub.mobi"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Run.Output),
                             fs::recursive_directory_iterator()),
               3); // work folder, run folder, its lock
 }
 
-TEST_F(EncoderTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped) {
+TEST_F(ConversionWorkerTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped) {
     const fs::path pids = Dir.Path() / "pids";
     Add(Converter("sleep 300 &\necho $! > '" + pids.string() + "'\necho $$ >> '" + pids.string() +
                   "'\nwait\n"),
         "a.epub");
     Add(StandardConverter(), "b.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(Dispatcher.RunUntil([&] { return !ReadPids(pids, 2).empty(); }, 10s));
     const pid_t grandchild = ReadPids(pids, 2)[0];
     const pid_t child = ReadPids(pids, 2)[1];
     ASSERT_TRUE(Alive(grandchild));
 
-    Encoder.Stop();
-    EXPECT_EQ(Host.Rows[0].State, rsStopped);
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
+    Worker.Stop();
+    EXPECT_EQ(Run.Rows[0].State, rsStopped);
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ProcessId() == 0; }, 10s));
     Dispatcher.RunFor(100ms);
     EXPECT_FALSE(Alive(child));
     // The end no longer waits for every holder of the pipe; a killed process at idle priority
     // may take a moment to go.
     EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(grandchild); }));
-    EXPECT_EQ(Host.Rows.size(), 1u); // the queue went no further
-    EXPECT_EQ(Host.Rows[0].State, rsStopped);
-    EXPECT_EQ(Encoder.FilesDone(), 0);
-    EXPECT_EQ(Host.Updates, 0);
-    EXPECT_TRUE(Host.ErrorLog.empty());
+    EXPECT_EQ(Run.Rows.size(), 1u); // the queue went no further
+    EXPECT_EQ(Run.Rows[0].State, rsStopped);
+    EXPECT_EQ(Worker.FilesDone(), 0);
+    EXPECT_EQ(Run.Updates, 0);
+    EXPECT_TRUE(Run.ErrorLog.empty());
 }
 
-TEST_F(EncoderTest, LateEndOfAStoppedChildTouchesNothingOfTheNextRun) {
+TEST_F(ConversionWorkerTest, LateEndOfAStoppedChildTouchesNothingOfTheNextRun) {
     // A grandchild that leaves the process group keeps the output pipe open after Stop.
     Add(Converter("setsid sleep 2 &\nsleep 300\n"), "old.epub");
-    Encoder.Start();
+    Worker.Start();
     Dispatcher.RunFor(200ms);
-    Encoder.Stop();
-    Encoder.ResetValues(); // the next run begins before the stopped child's end is reported
-    EXPECT_EQ(Encoder.ProcessId(), 0);
-    const std::size_t oldRows = Host.Rows.size();
+    Worker.Stop();
+    Worker.ResetValues(); // the next run begins before the stopped child's end is reported
+    EXPECT_EQ(Worker.ProcessId(), 0);
+    const std::size_t oldRows = Run.Rows.size();
     Add(StandardConverter(), "new.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
     Dispatcher.RunFor(2500ms); // the escaped grandchild ends and the old pipe closes
 
-    ASSERT_EQ(Host.Rows.size(), oldRows + 1);
-    EXPECT_EQ(Host.Rows[oldRows - 1].State, rsStopped);
-    EXPECT_EQ(Host.Rows[oldRows].State, rsDone);
-    EXPECT_EQ(Host.Updates, 1);
-    EXPECT_EQ(Encoder.FilesDone(), 1);
-    EXPECT_TRUE(Host.ErrorLog.empty());
+    ASSERT_EQ(Run.Rows.size(), oldRows + 1);
+    EXPECT_EQ(Run.Rows[oldRows - 1].State, rsStopped);
+    EXPECT_EQ(Run.Rows[oldRows].State, rsDone);
+    EXPECT_EQ(Run.Updates, 1);
+    EXPECT_EQ(Worker.FilesDone(), 1);
+    EXPECT_TRUE(Run.ErrorLog.empty());
 }
 
 struct TEndedBeforeStopCase {
@@ -331,7 +332,7 @@ const TEndedBeforeStopCase kEndedBeforeStopCases[] = {
     {"SucceededLeavingAGrandchild", "a.epub", true, rsDone},
 };
 
-class EndedBeforeStop : public EncoderTest,
+class EndedBeforeStop : public ConversionWorkerTest,
                         public ::testing::WithParamInterface<TEndedBeforeStopCase> {};
 
 // The converter has exited, but its end has not been reported yet when Stop comes: it counts as
@@ -343,20 +344,20 @@ TEST_P(EndedBeforeStop, CountsAsEnded) {
         GetParam().LeavesGrandchild ? "sleep 300 &\necho $! > '" + pids.string() + "'\n" : "";
     Add(Converter(leave + kStandardBody), GetParam().Source);
     Add(StandardConverter(), "next.epub");
-    Encoder.Start();
-    const pid_t child = Encoder.ProcessId();
+    Worker.Start();
+    const pid_t child = Worker.ProcessId();
     ASSERT_TRUE(WaitWithoutPumping([&] { return ProcessEnded(child); }));
 
-    Encoder.Stop();
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Encoder.ProcessId() == 0; }, 10s));
-    ASSERT_EQ(Host.Rows.size(), 1u) << "the queue went on";
-    EXPECT_EQ(Host.Rows[0].State, GetParam().State);
-    EXPECT_EQ(Host.ErrorLog,
+    Worker.Stop();
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ProcessId() == 0; }, 10s));
+    ASSERT_EQ(Run.Rows.size(), 1u) << "the queue went on";
+    EXPECT_EQ(Run.Rows[0].State, GetParam().State);
+    EXPECT_EQ(Run.ErrorLog,
               GetParam().State == rsError ? kFailErrorLog : std::vector<std::string>{});
-    EXPECT_EQ(Host.Updates, 1);
-    EXPECT_EQ(Encoder.FilesDone(), 1);
-    EXPECT_EQ(Encoder.CurrentFile(), "");
-    EXPECT_EQ(Encoder.EncoderStatus(), esStopped);
+    EXPECT_EQ(Run.Updates, 1);
+    EXPECT_EQ(Worker.FilesDone(), 1);
+    EXPECT_EQ(Worker.CurrentFile(), "");
+    EXPECT_EQ(Worker.Status(), wkStopped);
     if (GetParam().LeavesGrandchild) {
         const pid_t grandchild = ReadPids(pids, 1).at(0);
         // Its pipe closes while it is dying, a moment before it shows as ended.
@@ -367,53 +368,53 @@ TEST_P(EndedBeforeStop, CountsAsEnded) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndedBeforeStop, ::testing::ValuesIn(kEndedBeforeStopCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(EncoderTest, StopWithoutAChildChangesNothing) {
-    Encoder.Stop();
-    EXPECT_EQ(Encoder.EncoderStatus(), esStopped);
-    EXPECT_TRUE(Host.Rows.empty());
+TEST_F(ConversionWorkerTest, StopWithoutAChildChangesNothing) {
+    Worker.Stop();
+    EXPECT_EQ(Worker.Status(), wkStopped);
+    EXPECT_TRUE(Run.Rows.empty());
 }
 
-TEST_F(EncoderTest, MissingParentFolderIsMadeOrReported) {
+TEST_F(ConversionWorkerTest, MissingParentFolderIsMadeOrReported) {
     const std::string converter = StandardConverter();
-    Encoder.AddCommand(
-        {converter, {"/books/a.epub", Host.Output + "/Sci-Fi/a.mobi"}, "Sci-Fi/a.epub"});
+    Worker.AddCommand(
+        {converter, {"/books/a.epub", Run.Output + "/Sci-Fi/a.mobi"}, "Sci-Fi/a.epub"});
     Dir.WriteFile("out/Blocked", "a file where the folder should be");
-    Encoder.AddCommand(
-        {converter, {"/books/b.epub", Host.Output + "/Blocked/b.mobi"}, "Blocked/b.epub"});
-    Encoder.Start();
+    Worker.AddCommand(
+        {converter, {"/books/b.epub", Run.Output + "/Blocked/b.mobi"}, "Blocked/b.epub"});
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
-    EXPECT_TRUE(fs::is_directory(Host.Output + "/Sci-Fi"));
-    EXPECT_EQ(Host.ProgramLog, std::vector<std::string>{"Unable to find/create directory " +
-                                                        Host.Output + "/Blocked"});
+    EXPECT_TRUE(fs::is_directory(Run.Output + "/Sci-Fi"));
+    EXPECT_EQ(Run.ProgramLog, std::vector<std::string>{"Unable to find/create directory " +
+                                                       Run.Output + "/Blocked"});
 }
 
-TEST_F(EncoderTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesOn) {
+TEST_F(ConversionWorkerTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesOn) {
     const std::string converter = StandardConverter();
     Add(converter, "a.epub");
     Add((Dir.Path() / "vanished").string(), "b.epub");
     Add(converter, "c.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
-    ASSERT_EQ(Host.Rows.size(), 3u);
-    EXPECT_EQ(Host.Rows[1].State, rsError);
-    EXPECT_EQ(Host.Rows[2].State, rsDone);
-    EXPECT_EQ(Host.Updates, 3);
-    EXPECT_EQ(Host.ErrorLog.at(1), "Problematic file is b.epub");
+    ASSERT_EQ(Run.Rows.size(), 3u);
+    EXPECT_EQ(Run.Rows[1].State, rsError);
+    EXPECT_EQ(Run.Rows[2].State, rsDone);
+    EXPECT_EQ(Run.Updates, 3);
+    EXPECT_EQ(Run.ErrorLog.at(1), "Problematic file is b.epub");
 }
 
-TEST_F(EncoderTest, ReportsEachPercentAndEachEndWithItsCommand) {
+TEST_F(ConversionWorkerTest, ReportsEachPercentAndEachEndWithItsCommand) {
     const std::string converter = Converter("echo '12% Converting input'\necho '55% Writing'\n"
                                             "case \"$1\" in *fail*) echo 'error: bad'; exit 1;; "
                                             "esac\necho book > \"$2\"\n");
     Add(converter, "a.epub");
     Add(converter, "fail.epub");
-    Encoder.Start();
+    Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
 
     // A line may be reported again as it grows; each percent comes in the order printed.
-    std::vector<int> percents = Host.Percents;
+    std::vector<int> percents = Run.Percents;
     percents.erase(std::unique(percents.begin(), percents.end()), percents.end());
     EXPECT_EQ(percents, (std::vector<int>{12, 55, 12, 55}));
-    EXPECT_EQ(Host.Finished, (std::vector<std::string>{"converted|/books/a.epub",
-                                                       "failed|/books/fail.epub|error: bad"}));
+    EXPECT_EQ(Run.Finished, (std::vector<std::string>{"converted|/books/a.epub",
+                                                      "failed|/books/fail.epub|error: bad"}));
 }

@@ -1,6 +1,5 @@
-#include "RunnerThreads.h"
-
 #include "ChildExit.h"
+#include "RunnerThreads.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "TEncoder.h"
+#include "ConversionWorker.h"
 
 #include "ConverterPercent.h"
 #include "EndText.h"
@@ -10,11 +10,11 @@
 #include <exception>
 #include <filesystem>
 
-TEncoder::TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher)
-    : FHost(host), FDispatcher(dispatcher), FProcess(NewRunner()) {}
+TConversionWorker::TConversionWorker(TRunServices& run, TMainThreadDispatcher& dispatcher)
+    : FRun(run), FDispatcher(dispatcher), FProcess(NewRunner()) {}
 
-std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
-    auto runner = std::make_unique<TJvCreateProcess>(FDispatcher);
+std::unique_ptr<TConsoleProcess> TConversionWorker::NewRunner() {
+    auto runner = std::make_unique<TConsoleProcess>(FDispatcher);
     runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
         ProcessRead(S, StartsOnNewLine);
     };
@@ -22,7 +22,7 @@ std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
     return runner;
 }
 
-void TEncoder::ResetValues() {
+void TConversionWorker::ResetValues() {
     // The old runner ends its child and detaches: no report of it reaches this run.
     if (FProcess->ProcessId() != 0)
         FProcess = NewRunner();
@@ -36,25 +36,25 @@ void TEncoder::ResetValues() {
     FRecord.Discard();
 }
 
-void TEncoder::AddCommand(TConverterCommand command) {
+void TConversionWorker::AddCommand(TConverterCommand command) {
     FCommands.push_back(std::move(command));
 }
 
-std::string TEncoder::CurrentFile() const {
+std::string TConversionWorker::CurrentFile() const {
     if (FQueueEnded || FCommandIndex >= CommandCount())
         return {};
     return CommandName();
 }
 
-const std::string& TEncoder::CommandName() const {
+const std::string& TConversionWorker::CommandName() const {
     return CurrentCommand().DisplayName;
 }
 
-const TConverterCommand& TEncoder::CurrentCommand() const {
+const TConverterCommand& TConversionWorker::CurrentCommand() const {
     return FCommands[static_cast<std::size_t>(FCommandIndex)];
 }
 
-void TEncoder::Start() {
+void TConversionWorker::Start() {
     if (FProcess->ProcessId() != 0)
         FConsoleOutput = "not 0";
     else if (FCommands.empty())
@@ -68,7 +68,7 @@ void TEncoder::Start() {
 // Launches the command at index; a command whose child cannot be started fails like a
 // conversion does, with the reason in the error log, and the queue goes on.
 // A worker whose own queue has run out takes over work still queued elsewhere.
-void TEncoder::RunFrom(int index) {
+void TConversionWorker::RunFrom(int index) {
     FCommandIndex = index;
     while (FCommandIndex < CommandCount() || TakeOver()) {
         try {
@@ -84,22 +84,22 @@ void TEncoder::RunFrom(int index) {
     EndQueue();
 }
 
-bool TEncoder::TakeOver() {
-    std::optional<TConverterCommand> command = FHost.TakeOverCommand(FID);
+bool TConversionWorker::TakeOver() {
+    std::optional<TConverterCommand> command = FRun.TakeOverCommand(FID);
     if (!command)
         return false;
     FCommands.push_back(std::move(*command));
     return true;
 }
 
-int TEncoder::QueuedCount() const {
+int TConversionWorker::QueuedCount() const {
     if (FQueueEnded)
         return 0;
     // The command at the index runs, or is about to.
     return std::max(0, CommandCount() - FCommandIndex - 1);
 }
 
-TConverterCommand TEncoder::GiveUpLastQueued() {
+TConverterCommand TConversionWorker::GiveUpLastQueued() {
     TConverterCommand command = std::move(FCommands.back());
     FCommands.pop_back();
     return command;
@@ -107,10 +107,10 @@ TConverterCommand TEncoder::GiveUpLastQueued() {
 
 // Without its converter no command can run: each ends at once as failed, with the reason, so
 // that the run still comes to its end.
-void TEncoder::FailAll(const std::string& reason) {
+void TConversionWorker::FailAll(const std::string& reason) {
     FConsoleOutput = "encoder";
     for (FCommandIndex = 0; FCommandIndex < CommandCount(); ++FCommandIndex) {
-        FItem = FHost.AddProgressRow(CurrentFile());
+        FItem = FRun.AddProgressRow(CurrentFile());
         CommandFailed({reason}, {});
     }
     EndQueue();
@@ -118,34 +118,34 @@ void TEncoder::FailAll(const std::string& reason) {
 
 // Marks the current command's row "Error", leaves its error block (what the converter said, then
 // how it ended) and counts its end.
-void TEncoder::CommandFailed(const std::vector<std::string>& said,
-                             const std::vector<std::string>& ending) {
-    FHost.SetProgressRowState(FItem, rsError);
+void TConversionWorker::CommandFailed(const std::vector<std::string>& said,
+                                      const std::vector<std::string>& ending) {
+    FRun.SetProgressRowState(FItem, rsError);
     std::vector<std::string> lines = said;
     lines.insert(lines.end(), ending.begin(), ending.end());
-    FHost.SaveToLog(FID, lines, CommandName());
-    FHost.CommandFinished(CurrentCommand(), false, said);
-    FEncoderStatus = esStopped;
-    FHost.UpdateProgress();
+    FRun.SaveToLog(FID, lines, CommandName());
+    FRun.CommandFinished(CurrentCommand(), false, said);
+    FStatus = wkStopped;
+    FRun.UpdateProgress();
 }
 
-void TEncoder::EndQueue() {
+void TConversionWorker::EndQueue() {
     FQueueEnded = true;
-    FEncoderStatus = esDone;
+    FStatus = wkDone;
 }
 
-void TEncoder::Launch() {
-    FEncoderStatus = esEncoding;
-    FItem = FHost.AddProgressRow(CurrentFile());
+void TConversionWorker::Launch() {
+    FStatus = wkConverting;
+    FItem = FRun.AddProgressRow(CurrentFile());
     MakeCommandOutputFolder();
     // The converter writes into a folder of its own; only a finished book gets the final name.
-    FWorkFolder = FHost.NewConversionFolder();
+    FWorkFolder = FRun.NewConversionFolder();
     const TConverterCommand command =
-        WritingInto(CurrentCommand(), FWorkFolder, FHost.OutputFolder());
+        WritingInto(CurrentCommand(), FWorkFolder, FRun.OutputFolder());
     std::filesystem::create_directories(FolderOf(OutputOf(command)));
     FWorkFile = OutputOf(command);
-    FRecord.Begin(FHost.ConsoleFolder(), CommandName());
-    const TConverterCommand routed = FHost.Routed(command);
+    FRecord.Begin(FRun.ConsoleFolder(), CommandName());
+    const TConverterCommand routed = FRun.Routed(command);
     FProcess->SetApplicationName(routed.Program);
     FProcess->SetArguments(routed.Arguments);
     FProcess->Run();
@@ -154,29 +154,29 @@ void TEncoder::Launch() {
 // Makes the folder the current command writes into, when it is missing: the run's output
 // folder, which the planner made, and below it the parent-folder part of the command's display
 // name. A folder that is still missing afterwards is named in the program log.
-void TEncoder::MakeCommandOutputFolder() {
+void TConversionWorker::MakeCommandOutputFolder() {
     const std::string subFolder = FolderOf(CurrentFile());
     const std::string folder =
-        subFolder.empty() ? FHost.OutputFolder() : FHost.OutputFolder() + "/" + subFolder;
+        subFolder.empty() ? FRun.OutputFolder() : FRun.OutputFolder() + "/" + subFolder;
     if (IsExistingFolder(folder))
         return;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!IsExistingFolder(folder))
-        FHost.AddToLog(lkProgram, "Unable to find/create directory " + folder);
+        FRun.AddToLog(lkProgram, "Unable to find/create directory " + folder);
 }
 
 // The record keeps what the error block needs; the runner's own copy of the lines would grow
 // with every line of a chatty converter.
-void TEncoder::ProcessRead(const std::string& S, bool StartsOnNewLine) {
+void TConversionWorker::ProcessRead(const std::string& S, bool StartsOnNewLine) {
     FRecord.Add(S, StartsOnNewLine);
     FProcess->ConsoleOutput().clear();
     FConsoleOutput = std::string(TrimBlanks(S));
     if (const auto percent = ConverterPercent(S); percent && !FStoppedByUser)
-        FHost.SetProgressRowPercent(FItem, *percent);
+        FRun.SetProgressRowPercent(FItem, *percent);
 }
 
-void TEncoder::ProcessTerminate(uint32_t ExitCode) {
+void TConversionWorker::ProcessTerminate(uint32_t ExitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
@@ -189,9 +189,9 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
         RunFrom(FCommandIndex + 1);
 }
 
-// Marks the row by how the command ended and reports its end to the host. A converter that
+// Marks the row by how the command ended and reports its end to the run. A converter that
 // says it succeeded but left no book has failed as well.
-void TEncoder::CommandEnded(uint32_t ExitCode) {
+void TConversionWorker::CommandEnded(uint32_t ExitCode) {
     std::vector<std::string> failure;
     if (ExitCode != 0)
         failure = {EndText(ExitCode, FProcess->TermSignal())};
@@ -200,10 +200,10 @@ void TEncoder::CommandEnded(uint32_t ExitCode) {
     DropWork();
     if (failure.empty()) {
         FRecord.Discard();
-        FHost.SetProgressRowState(FItem, rsDone);
-        FHost.CommandFinished(CurrentCommand(), true, {});
-        FEncoderStatus = esStopped;
-        FHost.UpdateProgress();
+        FRun.SetProgressRowState(FItem, rsDone);
+        FRun.CommandFinished(CurrentCommand(), true, {});
+        FStatus = wkStopped;
+        FRun.UpdateProgress();
     } else {
         CommandFailed(FRecord.Keep(), failure);
     }
@@ -211,13 +211,13 @@ void TEncoder::CommandEnded(uint32_t ExitCode) {
     FConsoleOutput.clear();
 }
 
-void TEncoder::DropWork() {
+void TConversionWorker::DropWork() {
     if (!FWorkFolder.empty())
         RemoveFolderTree(FWorkFolder);
     FWorkFolder.clear();
 }
 
-void TEncoder::Stop() {
+void TConversionWorker::Stop() {
     if (FProcess->ProcessId() == 0)
         return;
     // Asked before the kill, after which any child would have ended.
@@ -226,12 +226,12 @@ void TEncoder::Stop() {
     // reaped before its end has been reported.
     FProcess->KillProcessGroup();
     FQueueEnded = true;
-    FEncoderStatus = esStopped;
+    FStatus = wkStopped;
     if (exited)
         return; // a conversion that has ended counts as ended: its report marks the row
     // The partial book goes now, not only once the end has been reported.
     if (!FWorkFolder.empty())
         RemoveFolderTree(FWorkFolder);
-    FHost.SetProgressRowState(FItem, rsStopped);
+    FRun.SetProgressRowState(FItem, rsStopped);
     FStoppedByUser = true;
 }

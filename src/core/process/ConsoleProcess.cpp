@@ -1,4 +1,4 @@
-#include "TJvCreateProcess.h"
+#include "ConsoleProcess.h"
 
 #include "ChildExit.h"
 #include "GroupGuard.h"
@@ -7,7 +7,6 @@
 #include "core/util/Text.h"
 
 #include <array>
-#include <signal.h>
 #include <stdexcept>
 
 namespace {
@@ -19,18 +18,18 @@ constexpr std::size_t kParsePerEvent = 64 * kParseSlice;
 
 } // namespace
 
-TJvCreateProcess::TJvCreateProcess(TMainThreadDispatcher& Dispatcher) : FDispatcher(Dispatcher) {}
+TConsoleProcess::TConsoleProcess(TMainThreadDispatcher& Dispatcher) : FDispatcher(Dispatcher) {}
 
-TJvCreateProcess::~TJvCreateProcess() {
+TConsoleProcess::~TConsoleProcess() {
     if (FState == psWaiting)
         EndAndDetach(false);
 }
 
-void TJvCreateProcess::SetApplicationName(const std::string& Value) {
+void TConsoleProcess::SetApplicationName(const std::string& Value) {
     FApplicationName = TrimBlanks(Value);
 }
 
-void TJvCreateProcess::Run() {
+void TConsoleProcess::Run() {
     if (FState == psWaiting)
         throw std::runtime_error("Cannot perform this operation when process is running");
     TRunEvents& events = *this;
@@ -59,33 +58,33 @@ void TJvCreateProcess::Run() {
     }
 }
 
-bool TJvCreateProcess::ProcessExited() const {
+bool TConsoleProcess::ProcessExited() const {
     return FState == psWaiting && ChildHasEnded(FPidFd.Get());
 }
 
-bool TJvCreateProcess::KillProcessGroup() {
+bool TConsoleProcess::KillProcessGroup() {
     if (FState != psWaiting)
         return false;
-    return ::kill(-FProcessId, SIGKILL) == 0;
+    return ::KillProcessGroup(FProcessId);
 }
 
-void TJvCreateProcess::OutputArrived() {
+void TConsoleProcess::OutputArrived() {
     if (!DrainOutput(kParsePerEvent))
         FChannel->RepostOutput();
 }
 
-void TJvCreateProcess::ReaderEnded() {
+void TConsoleProcess::ReaderEnded() {
     DrainOutput(SIZE_MAX);
     FLines.DeliverRest(LineTarget());
 }
 
-void TJvCreateProcess::WaitEnded(TChildEnd End) {
+void TConsoleProcess::WaitEnded(TChildEnd End) {
     FExitCode = End.ExitCode;
     FTermSignal = End.Signal;
     FWaitEnded = true;
 }
 
-void TJvCreateProcess::ThreadEnded() {
+void TConsoleProcess::ThreadEnded() {
     if (FState != psWaiting || --FRunningThreads > 0)
         return;
     GoIdle();
@@ -96,7 +95,7 @@ void TJvCreateProcess::ThreadEnded() {
 }
 
 // Parses pending output up to Budget bytes; true when it has all been taken.
-bool TJvCreateProcess::DrainOutput(std::size_t Budget) {
+bool TConsoleProcess::DrainOutput(std::size_t Budget) {
     std::array<char, kParseSlice> slice;
     try {
         std::size_t parsed = 0;
@@ -118,7 +117,7 @@ bool TJvCreateProcess::DrainOutput(std::size_t Budget) {
 // Ends the child's process group while the child is surely not reaped yet, then lets the run go
 // unreported. The wait thread reaps the child, unless it has reported the end already or there
 // is no wait thread (ReapHere).
-void TJvCreateProcess::EndAndDetach(bool ReapHere) {
+void TConsoleProcess::EndAndDetach(bool ReapHere) {
     KillProcessGroup();
     TGroupGuard::Instance().Forget(FProcessId);
     if (ReapHere)
@@ -127,7 +126,7 @@ void TJvCreateProcess::EndAndDetach(bool ReapHere) {
     GoIdle();
 }
 
-void TJvCreateProcess::GoIdle() {
+void TConsoleProcess::GoIdle() {
     if (FProcessId != 0)
         TGroupGuard::Instance().Forget(FProcessId);
     if (FWaitEnded)

@@ -2,8 +2,8 @@
 
 #include "ConsoleLines.h"
 #include "RunChannel.h"
-#include "core/util/UniqueFd.h"
 #include "core/platform/Dispatcher.h"
+#include "core/util/UniqueFd.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,15 +21,15 @@ enum TProcessState { psReady, psWaiting };
 // The child is reaped only once its end has been reported: until then its number, which is also
 // its process group's, cannot pass to another process, so signalling the group is safe exactly
 // while ProcessId() is not 0.
-class TJvCreateProcess : private TRunEvents {
+class TConsoleProcess : private TRunEvents {
 public:
-    explicit TJvCreateProcess(TMainThreadDispatcher& Dispatcher);
+    explicit TConsoleProcess(TMainThreadDispatcher& Dispatcher);
     // No child outlives its runner: destroying the runner while it has a child ends the child's
     // process group (SIGKILL) and detaches from the run, so that no further event arrives; the
     // child is still reaped once it has ended. The dispatcher must outlive the runner.
-    virtual ~TJvCreateProcess();
-    TJvCreateProcess(const TJvCreateProcess&) = delete;
-    TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
+    virtual ~TConsoleProcess();
+    TConsoleProcess(const TConsoleProcess&) = delete;
+    TConsoleProcess& operator=(const TConsoleProcess&) = delete;
 
     // The program to start; kept trimmed of blanks and control characters at both ends.
     const std::string& ApplicationName() const { return FApplicationName; }

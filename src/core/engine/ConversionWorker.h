@@ -2,20 +2,20 @@
 
 #include "ConsoleRecord.h"
 #include "ConverterCommand.h"
-#include "EncoderHost.h"
-#include "core/process/TJvCreateProcess.h"
+#include "RunServices.h"
+#include "core/process/ConsoleProcess.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-enum TEncoderStatus { esEncoding, esStopped, esDone };
+enum TWorkerStatus { wkConverting, wkStopped, wkDone };
 
 // One conversion worker: runs the commands the planner gave it one after another, each as a
-// child process, and reports every command's end to its host.
-class TEncoder {
+// child process, and reports every command's end to its run.
+class TConversionWorker {
 public:
-    TEncoder(TEncoderHost& host, TMainThreadDispatcher& dispatcher);
+    TConversionWorker(TRunServices& run, TMainThreadDispatcher& dispatcher);
 
     // Forgets the previous run. A child of a stopped run whose end has not been reported yet
     // is let go, so that its late report can touch nothing of the next run.
@@ -31,7 +31,7 @@ public:
     int ID() const { return FID; }
     void SetID(int id) { FID = id; }
     const std::string& ConsoleOutput() const { return FConsoleOutput; }
-    TEncoderStatus EncoderStatus() const { return FEncoderStatus; }
+    TWorkerStatus Status() const { return FStatus; }
     const std::vector<TConverterCommand>& Commands() const { return FCommands; }
     int CommandCount() const { return static_cast<int>(FCommands.size()); }
     int FilesDone() const { return FCommandIndex; }
@@ -45,7 +45,7 @@ public:
     pid_t ProcessId() const { return FProcess->ProcessId(); }
 
 private:
-    std::unique_ptr<TJvCreateProcess> NewRunner();
+    std::unique_ptr<TConsoleProcess> NewRunner();
     void RunFrom(int index);
     void EndQueue();
     bool TakeOver();
@@ -62,9 +62,9 @@ private:
     const TConverterCommand& CurrentCommand() const;
     const std::string& CommandName() const;
 
-    TEncoderHost& FHost;
+    TRunServices& FRun;
     TMainThreadDispatcher& FDispatcher;
-    std::unique_ptr<TJvCreateProcess> FProcess;
+    std::unique_ptr<TConsoleProcess> FProcess;
     std::vector<TConverterCommand> FCommands;
     int FCommandIndex = 0;
     std::string FConsoleOutput;
@@ -73,7 +73,7 @@ private:
     // writes in there.
     std::string FWorkFolder;
     std::string FWorkFile;
-    TEncoderStatus FEncoderStatus = esStopped;
+    TWorkerStatus FStatus = wkStopped;
     bool FStoppedByUser = false;
     bool FQueueEnded = false;
     int FID = 0;

@@ -10,9 +10,9 @@
 enum TRowState { rsConverting, rsDone, rsError, rsStopped };
 
 // What a conversion worker needs of the window that shows the run.
-class TEncoderHost {
+class TRunServices {
 public:
-    virtual ~TEncoderHost() = default;
+    virtual ~TRunServices() = default;
     // Appends a progress row reading "Converting" and shows it; returns its number.
     virtual int AddProgressRow(const std::string& caption) = 0;
     virtual void SetProgressRowState(int row, TRowState state) = 0;
