@@ -28,7 +28,7 @@ void TConversionWorker::ResetValues() {
         FProcess = NewRunner();
     FCommands.clear();
     FCommandIndex = 0;
-    FConsoleOutput.clear();
+    FLastLine.clear();
     FProcess->ConsoleOutput().clear();
     FStoppedByUser = false;
     FQueueEnded = false;
@@ -54,15 +54,14 @@ const TConverterCommand& TConversionWorker::CurrentCommand() const {
     return FCommands[static_cast<std::size_t>(FCommandIndex)];
 }
 
-void TConversionWorker::Start() {
-    if (FProcess->ProcessId() != 0)
-        FConsoleOutput = "not 0";
-    else if (FCommands.empty())
-        FConsoleOutput = "0 cmd";
-    else if (!IsExistingFile(FCommands.front().Program))
+bool TConversionWorker::Start() {
+    if (FProcess->ProcessId() != 0 || FCommands.empty())
+        return false;
+    if (!IsExistingFile(FCommands.front().Program))
         FailAll("Can not find the converter " + FCommands.front().Program);
     else
         RunFrom(0);
+    return true;
 }
 
 // Launches the command at index; a command whose child cannot be started fails like a
@@ -108,7 +107,6 @@ TConverterCommand TConversionWorker::GiveUpLastQueued() {
 // Without its converter no command can run: each ends at once as failed, with the reason, so
 // that the run still comes to its end.
 void TConversionWorker::FailAll(const std::string& reason) {
-    FConsoleOutput = "encoder";
     for (FCommandIndex = 0; FCommandIndex < CommandCount(); ++FCommandIndex) {
         FItem = FRun.AddProgressRow(CurrentFile());
         CommandFailed({reason}, {});
@@ -171,7 +169,7 @@ void TConversionWorker::MakeCommandOutputFolder() {
 void TConversionWorker::ProcessRead(const std::string& S, bool StartsOnNewLine) {
     FRecord.Add(S, StartsOnNewLine);
     FProcess->ConsoleOutput().clear();
-    FConsoleOutput = std::string(TrimBlanks(S));
+    FLastLine = std::string(TrimBlanks(S));
     if (const auto percent = ConverterPercent(S); percent && !FStoppedByUser)
         FRun.SetProgressRowPercent(FItem, *percent);
 }
@@ -208,7 +206,7 @@ void TConversionWorker::CommandEnded(uint32_t ExitCode) {
         CommandFailed(FRecord.Keep(), failure);
     }
     FProcess->ConsoleOutput().clear();
-    FConsoleOutput.clear();
+    FLastLine.clear();
 }
 
 void TConversionWorker::DropWork() {

@@ -21,8 +21,10 @@ public:
     // is let go, so that its late report can touch nothing of the next run.
     void ResetValues();
     void AddCommand(TConverterCommand command);
-    // Launches the first command; a worker that cannot start says why in its status text.
-    void Start();
+    // Launches the first command; false when it ran nothing, because the runner still holds a
+    // child of an earlier run or the queue is empty. Without its converter every command of the
+    // queue fails at once, naming the converter.
+    bool Start();
     // Ends the running child and everything it started, and marks its row stopped; the queue
     // goes no further. A child that had ended already counts as ended: its end, reported as
     // usual, marks the row by its exit code.
@@ -30,7 +32,8 @@ public:
 
     int ID() const { return FID; }
     void SetID(int id) { FID = id; }
-    const std::string& ConsoleOutput() const { return FConsoleOutput; }
+    // The last console line of the running command, trimmed.
+    const std::string& LastLine() const { return FLastLine; }
     TWorkerStatus Status() const { return FStatus; }
     const std::vector<TConverterCommand>& Commands() const { return FCommands; }
     int CommandCount() const { return static_cast<int>(FCommands.size()); }
@@ -67,7 +70,7 @@ private:
     std::unique_ptr<TConsoleProcess> FProcess;
     std::vector<TConverterCommand> FCommands;
     int FCommandIndex = 0;
-    std::string FConsoleOutput;
+    std::string FLastLine;
     TConsoleRecord FRecord;
     // The current command's work folder, empty when it has none, and the file its converter
     // writes in there.

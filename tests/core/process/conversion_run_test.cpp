@@ -156,7 +156,6 @@ TEST_F(ConversionRunTest, AWorkerWhoseConverterVanishedEndsItsCommandsAsFailed) 
     Run.Launch();
     ASSERT_TRUE(Run.Open());
     EXPECT_EQ(View.OpenedWith, 2);
-    EXPECT_EQ(Run.Worker(0).ConsoleOutput(), "encoder");
     EXPECT_EQ(View.Rows, (std::vector<TRowState>{rsError, rsError}));
     EXPECT_EQ(View.ErrorBlocks, 2);
     Run.CheckEnd();

@@ -162,17 +162,25 @@ TEST_F(ConversionWorkerTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueu
     EXPECT_EQ(Run.ErrorLog, kFailErrorLog);
 }
 
-TEST_F(ConversionWorkerTest, StatusTextIsTheLastLineTrimmed) {
+TEST_F(ConversionWorkerTest, LastLineIsTrimmed) {
     Add(Converter("printf '   half way   '\nsleep 30\n"), "a.epub");
     Worker.Start();
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ConsoleOutput() == "half way"; }, 10s));
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.LastLine() == "half way"; }, 10s));
     Worker.Stop();
 }
 
-TEST_F(ConversionWorkerTest, StartThatCannotRunSaysWhy) {
-    Worker.Start();
-    EXPECT_EQ(Worker.ConsoleOutput(), "0 cmd");
+TEST_F(ConversionWorkerTest, StartWithAnEmptyQueueRunsNothing) {
+    EXPECT_FALSE(Worker.Start());
     EXPECT_TRUE(Run.Rows.empty());
+}
+
+// A second Start while the first command's child runs starts nothing beside it.
+TEST_F(ConversionWorkerTest, StartWhileAChildRunsRunsNothing) {
+    Add(Converter("sleep 30\n"), "a.epub");
+    ASSERT_TRUE(Worker.Start());
+    EXPECT_FALSE(Worker.Start());
+    EXPECT_EQ(Run.Rows.size(), 1u);
+    Worker.Stop();
 }
 
 // Every command ends at once as failed, naming the converter, so that the run comes to its end.
@@ -180,8 +188,7 @@ TEST_F(ConversionWorkerTest, WithoutItsConverterEveryCommandFailsWithTheReason) 
     const std::string missing = (Dir.Path() / "no-such-converter").string();
     Add(missing, "a.epub");
     Add(missing, "b.epub");
-    Worker.Start();
-    EXPECT_EQ(Worker.ConsoleOutput(), "encoder");
+    EXPECT_TRUE(Worker.Start());
     EXPECT_EQ(Worker.Status(), wkDone);
     ASSERT_EQ(Run.Rows.size(), 2u);
     EXPECT_EQ(Run.Rows[0].State, rsError);
