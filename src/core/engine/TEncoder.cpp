@@ -18,6 +18,9 @@ std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
     runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
         ProcessRead(S, StartsOnNewLine);
     };
+    runner->OnCut = [this](std::string_view Front, bool OfNewLine) {
+        FRecord.AddCut(Front, OfNewLine);
+    };
     runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
     return runner;
 }
