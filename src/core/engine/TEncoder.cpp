@@ -183,13 +183,15 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
-        return; // Stop has marked the row; the queue goes no further
+        // Stop has marked the row; the queue goes no further
+    } else {
+        CommandEnded(ExitCode);
+        if (FQueueEnded)
+            ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
+        else
+            RunFrom(FCommandIndex + 1);
     }
-    CommandEnded(ExitCode);
-    if (FQueueEnded)
-        ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
-    else
-        RunFrom(FCommandIndex + 1);
+    FHost.ChildEnded();
 }
 
 // Marks the row by how the command ended and reports its end to the host. A converter that

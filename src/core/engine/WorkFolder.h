@@ -27,10 +27,12 @@ public:
     // the output's own file name, whose extension tells the converter the format. Throws
     // std::system_error naming the folder when it cannot be made.
     std::string NewConversionFolder();
+    // Removes the run's folder with whatever is left in it, its lock included, and the work
+    // folder once it is empty: the run has ended. A later NewConversionFolder opens a new one.
+    void Remove();
 
 private:
     void Open();
-    void Remove();
 
     std::string FOutputFolder;
     std::string FPath;
