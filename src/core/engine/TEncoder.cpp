@@ -18,6 +18,9 @@ std::unique_ptr<TJvCreateProcess> TEncoder::NewRunner() {
     runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
         ProcessRead(S, StartsOnNewLine);
     };
+    runner->OnCut = [this](std::string_view Front, bool OfNewLine) {
+        FRecord.AddCut(Front, OfNewLine);
+    };
     runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
     return runner;
 }
@@ -180,13 +183,15 @@ void TEncoder::ProcessTerminate(uint32_t ExitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
-        return; // Stop has marked the row; the queue goes no further
+        // Stop has marked the row; the queue goes no further
+    } else {
+        CommandEnded(ExitCode);
+        if (FQueueEnded)
+            ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
+        else
+            RunFrom(FCommandIndex + 1);
     }
-    CommandEnded(ExitCode);
-    if (FQueueEnded)
-        ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
-    else
-        RunFrom(FCommandIndex + 1);
+    FHost.ChildEnded();
 }
 
 // Marks the row by how the command ended and reports its end to the host. A converter that
