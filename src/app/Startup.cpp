@@ -19,6 +19,7 @@
 #include "gui/platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -50,7 +51,7 @@ int ReportStartupFailure(TDialogs& dialogs, const std::string& message) {
 
 } // namespace
 
-int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
+int RunStartup(TDialogs& dialogs, const std::vector<std::string>& arguments) {
     const TDialogsOverride useDialogs(dialogs);
     // The main window alone decides the end; the other windows and message boxes, also those
     // shown before the loop runs, do not.
@@ -89,7 +90,10 @@ int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
 }
 
 int RunStartup(TDialogs& dialogs) {
-    return RunStartup(dialogs, QCoreApplication::arguments());
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+    return RunStartup(dialogs, arguments);
 }
 
 int RunStartup() {
