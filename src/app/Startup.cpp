@@ -80,8 +80,10 @@ int RunStartup(TDialogs& dialogs, const std::vector<std::string>& arguments) {
     TMainForm& mainForm = *windows.MainForm;
     instance.Serve(
         [&mainForm](const std::vector<std::string>& names) { mainForm.OpenPaths(names); });
-    // Asked to end by a signal, the program ends as when its window is closed.
-    const TTerminationSignals endOnSignal([&windows](int) { windows.MainForm->close(); });
+    // A closing window may wait on a box for long; files handed to it then would be lost.
+    QObject::connect(&mainForm, &TMainForm::Closing, &instance, &TInstanceBus::Withdraw);
+    // Asked to end by a signal, the program ends as when its window is closed, without a box.
+    const TTerminationSignals endOnSignal([&mainForm](int) { mainForm.CloseOnSignal(); });
     windows.MainForm->show();
     // Named on the command line: taken in as a drop once the window is up.
     if (!paths.empty())

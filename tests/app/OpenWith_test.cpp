@@ -11,12 +11,17 @@
 #include "gui/platform/InstanceBus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDialog>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +48,13 @@ std::vector<std::string> Rows() {
 
 QString ProgramPath() {
     return qEnvironmentVariable("SHELFSHIFT_TEST_APP_DIR") + "/shelfshift";
+}
+
+// The process that owns the program's name on the bus, or 0.
+qint64 NameOwner() {
+    const QDBusReply<uint> owner = QDBusConnection::sessionBus().interface()->servicePid(
+        QStringLiteral("io.github.shelfshift.Shelfshift"));
+    return owner.isValid() ? owner.value() : 0;
 }
 
 // Every byte as a backslash and three octal digits, for the shell's printf.
@@ -247,6 +259,65 @@ private slots:
         QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.size() >= said.size() && line.ends_with(said);
         }));
+    }
+
+    // A window that waits on a box while it closes ("Unable to write to ...settings.ini") takes
+    // no files: a later start meanwhile opens its own window, which takes its file in.
+    void aClosingWindowRefusesHandOvers() {
+        const std::string book = F->Make("late/book.epub");
+        const QString settings =
+            QString::fromStdString(F->Main().AppDataFolder() + "/settings.ini");
+        F->DeleteWindows();
+        QTemporaryDir laterConfig;
+        QVERIFY(QDir().mkpath(laterConfig.filePath("Shelfshift")));
+        QFile laterSettings(laterConfig.filePath("Shelfshift/settings.ini"));
+        QVERIFY(laterSettings.open(QIODevice::WriteOnly));
+        laterSettings.write("[settings]\nCheckUpdates=0\n");
+        laterSettings.close();
+        QProcess later;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), laterConfig.path());
+        later.setProcessEnvironment(environment);
+        F->Dialogs().SetModal(true);
+        F->Dialogs().OnMessage([&](const TMessage& box) {
+            if (!box.Text.starts_with("Unable to write to "))
+                return;
+            later.start(ProgramPath(), {QString::fromStdString(book)});
+            // Handed over and ended, or a window of its own, which then owns the name.
+            QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning ||
+                                         NameOwner() == later.processId(),
+                                     Patience);
+        });
+        const int exitCode = RunStartupAndClose(F->Dialogs(), [&] {
+            // Read at start; then a folder in its place cannot be written, whoever runs the test.
+            QVERIFY(QDir().mkpath(settings));
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        QVERIFY2(later.state() == QProcess::Running,
+                 "the later start handed its file to the closing window and ended");
+        QCOMPARE(NameOwner(), later.processId());
+        // Its window took the file in: the folder it last added from is kept at its close. The
+        // file came in through a queued call; two empty hand-overs, each answered by the window's
+        // own loop, pass it (the first may be answered inside the intake's loop).
+        qDBusRegisterMetaType<QByteArrayList>();
+        for (int i = 0; i < 2; ++i) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("io.github.shelfshift.Shelfshift"),
+                QStringLiteral("/io/github/shelfshift/Shelfshift"),
+                QStringLiteral("io.github.shelfshift.Shelfshift.Instance"),
+                QStringLiteral("OpenNames"));
+            call << QVariant::fromValue(QByteArrayList{});
+            QCOMPARE(QDBusConnection::sessionBus().call(call, QDBus::Block, Patience).type(),
+                     QDBusMessage::ReplyMessage);
+        }
+        ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
+        QVERIFY(later.waitForFinished(Patience));
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY(laterSettings.open(QIODevice::ReadOnly));
+        const QByteArray saved = laterSettings.readAll();
+        QVERIFY2(saved.contains("lastdir=" + QByteArray::fromStdString(F->At("late")) + "\r\n"),
+                 saved.constData());
     }
 
     // While a box waits for an answer, files handed over wait too, and come in once it is gone.

@@ -23,8 +23,14 @@ TInstanceBus::TInstanceBus(QDBusConnection bus) : FBus(std::move(bus)) {
 }
 
 TInstanceBus::~TInstanceBus() {
+    Withdraw();
+}
+
+void TInstanceBus::Withdraw() {
     if (!FServing)
         return;
+    FServing = false;
+    FOnOpen = nullptr;
     FBus.unregisterObject(ObjectPath);
     FBus.unregisterService(ServiceName);
 }

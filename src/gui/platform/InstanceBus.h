@@ -27,6 +27,10 @@ public:
     // Takes the name, so that later starts hand over to onOpen; false when the name could not
     // be had (no bus, or another start took it first).
     bool Serve(TOpenHandler onOpen);
+    // Gives the name up, so that later starts open windows of their own instead of handing
+    // their files to a window that is closing; a call already on its way is answered with an
+    // error, which makes its start do the same.
+    void Withdraw();
 
 public slots:
     // Called over the bus by a later start: its paths as bytes, possibly none.
