@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build-essential cmake qt6-base-dev qt6-base-dev-tools libfontconfig-dev \
-    libgl-dev qt6-qpa-plugins libqt6svg6 googletest libgtest-dev calibre dbus xvfb xauth \
+    libgl-dev qt6-qpa-plugins libqt6svg6 googletest libgtest-dev calibre dbus dbus-x11 xvfb xauth \
     desktop-file-utils shared-mime-info clang-format clang libclang-rt-14-dev
 
 scripts/check-layers.sh
