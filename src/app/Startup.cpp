@@ -19,6 +19,7 @@
 #include "gui/platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -50,7 +51,7 @@ int ReportStartupFailure(TDialogs& dialogs, const std::string& message) {
 
 } // namespace
 
-int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
+int RunStartup(TDialogs& dialogs, const std::vector<std::string>& arguments) {
     const TDialogsOverride useDialogs(dialogs);
     // The main window alone decides the end; the other windows and message boxes, also those
     // shown before the loop runs, do not.
@@ -79,8 +80,10 @@ int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
     TMainForm& mainForm = *windows.MainForm;
     instance.Serve(
         [&mainForm](const std::vector<std::string>& names) { mainForm.OpenPaths(names); });
-    // Asked to end by a signal, the program ends as when its window is closed.
-    const TTerminationSignals endOnSignal([&windows](int) { windows.MainForm->close(); });
+    // A closing window may wait on a box for long; files handed to it then would be lost.
+    QObject::connect(&mainForm, &TMainForm::Closing, &instance, &TInstanceBus::Withdraw);
+    // Asked to end by a signal, the program ends as when its window is closed, without a box.
+    const TTerminationSignals endOnSignal([&mainForm](int) { mainForm.CloseOnSignal(); });
     windows.MainForm->show();
     // Named on the command line: taken in as a drop once the window is up.
     if (!paths.empty())
@@ -89,7 +92,10 @@ int RunStartup(TDialogs& dialogs, const QStringList& arguments) {
 }
 
 int RunStartup(TDialogs& dialogs) {
-    return RunStartup(dialogs, QCoreApplication::arguments());
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+    return RunStartup(dialogs, arguments);
 }
 
 int RunStartup() {

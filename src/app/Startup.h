@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class TDialogs;
 
@@ -12,9 +13,10 @@ class TDialogs;
 // Files and folders named on the command line are taken in as a drop of them. When another
 // start already owns the program's name on the session bus, they are handed to it instead, and
 // this start ends with exit code 0 before it makes any window.
-// arguments are the command line, the program's name first.
-int RunStartup(TDialogs& dialogs, const QStringList& arguments);
-// The same with the program's own command line.
+// arguments are the command line as bytes, the program's name first.
+int RunStartup(TDialogs& dialogs, const std::vector<std::string>& arguments);
+// The same with the command line as Qt has decoded it (a name that is not UTF-8 is lost); the
+// program itself hands its own bytes (TProgramArguments).
 int RunStartup(TDialogs& dialogs);
 // The same with the dialogs installed at the time of the call.
 int RunStartup();

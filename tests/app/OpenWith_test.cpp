@@ -4,17 +4,26 @@
 #include "GuiTestMain.h"
 #include "StartupRun.h"
 #include "core/diagnostics/LogKind.h"
+#include "core/util/Paths.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/platform/CommandLine.h"
 #include "gui/platform/InstanceBus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDialog>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -41,6 +50,22 @@ QString ProgramPath() {
     return qEnvironmentVariable("SHELFSHIFT_TEST_APP_DIR") + "/shelfshift";
 }
 
+// The process that owns the program's name on the bus, or 0.
+qint64 NameOwner() {
+    const QDBusReply<uint> owner = QDBusConnection::sessionBus().interface()->servicePid(
+        QStringLiteral("io.github.shelfshift.Shelfshift"));
+    return owner.isValid() ? owner.value() : 0;
+}
+
+// Every byte as a backslash and three octal digits, for the shell's printf.
+QString OctalEscaped(const std::string& bytes) {
+    QString escaped;
+    for (const char byte : bytes)
+        escaped +=
+            QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
+    return escaped;
+}
+
 } // namespace
 
 class OpenWithTest : public QObject {
@@ -54,30 +79,131 @@ private slots:
     void cleanup() { F.reset(); }
 
     void commandLinePaths_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("paths");
-        const QString here = QDir::currentPath();
-        QTest::newRow("none") << QStringList{"shelfshift"} << QStringList{};
-        QTest::newRow("absolute") << QStringList{"shelfshift", "/books/a b.epub", "/books/"}
-                                  << QStringList{"/books/a b.epub", "/books"};
-        QTest::newRow("relative") << QStringList{"shelfshift", "a.epub", "../shelf/./b.mobi"}
-                                  << QStringList{here + "/a.epub",
-                                                 QDir::cleanPath(here + "/../shelf/b.mobi")};
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QByteArrayList>("paths");
+        QTest::newRow("none") << QByteArrayList{"shelfshift"} << QByteArrayList{};
+        QTest::newRow("absolute") << QByteArrayList{"shelfshift", "/books/a b.epub", "/books/"}
+                                  << QByteArrayList{"/books/a b.epub", "/books"};
+        QTest::newRow("relative") << QByteArrayList{"shelfshift", "a.epub", "../shelf/./b.mobi"}
+                                  << QByteArrayList{"/home/reader/a.epub", "/home/shelf/b.mobi"};
         QTest::newRow("file address")
-            << QStringList{"shelfshift", "file:///books/caf%C3%A9%20%231.epub"}
-            << QStringList{QString::fromUtf8("/books/caf\xC3\xA9 #1.epub")};
+            << QByteArrayList{"shelfshift", "file:///books/caf%C3%A9%20%231.epub"}
+            << QByteArrayList{"/books/caf\xC3\xA9 #1.epub"};
+        QTest::newRow("file address not UTF-8")
+            << QByteArrayList{"shelfshift", "file:///books/bad%FF.epub"}
+            << QByteArrayList{"/books/bad\xFF.epub"};
+        QTest::newRow("name not UTF-8") << QByteArrayList{"shelfshift", "bad\xFF.epub"}
+                                        << QByteArrayList{"/home/reader/bad\xFF.epub"};
+        QTest::newRow("name ending in a blank")
+            << QByteArrayList{"shelfshift", "/books/end "} << QByteArrayList{"/books/end "};
+        QTest::newRow("a name, not an address")
+            << QByteArrayList{"shelfshift", "file:odd.epub", "file:/books/c.epub"}
+            << QByteArrayList{"/home/reader/file:odd.epub", "/home/reader/file:/books/c.epub"};
         QTest::newRow("options passed over")
-            << QStringList{"shelfshift", "--verbose", "-", "", "/books/c.fb2"}
-            << QStringList{"/books/c.fb2"};
+            << QByteArrayList{"shelfshift", "--verbose", "-", "", "/books/c.fb2"}
+            << QByteArrayList{"/books/c.fb2"};
+        QTest::newRow("after --, every argument is a name")
+            << QByteArrayList{"shelfshift", "-x", "--", "-dash.epub", "--", "-"}
+            << QByteArrayList{"/home/reader/-dash.epub", "/home/reader/--", "/home/reader/-"};
     }
 
+    // Relative to a working folder of /home/reader.
     void commandLinePaths() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QStringList, paths);
-        QStringList got;
-        for (const std::string& path : CommandLinePaths(arguments))
-            got << QString::fromStdString(path);
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArrayList, paths);
+        std::vector<std::string> given;
+        for (const QByteArray& argument : arguments)
+            given.push_back(argument.toStdString());
+        QByteArrayList got;
+        for (const std::string& path : CommandLinePaths(given, "/home/reader"))
+            got << QByteArray::fromStdString(path);
         QCOMPARE(got, paths);
+    }
+
+    void namesReachTheList_data() {
+        QTest::addColumn<bool>("handOver");
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QByteArray>("file");
+        // "@" stands for the source folder, percent-encoded.
+        const struct {
+            const char* Name;
+            QByteArrayList Arguments;
+            QByteArray File;
+        } names[] = {
+            {"not UTF-8", {"bad\xFF.epub"}, "bad\xFF.epub"},
+            {"-- then a name with a dash", {"--", "-dash.epub"}, "-dash.epub"},
+            {"-- then a folder Qt reads as its option", {"--", "-reverse"}, "-reverse/in.epub"},
+            {"relative name with a colon", {"file:odd.epub"}, "file:odd.epub"},
+            {"file address", {"file://@/caf%C3%A9%20%231.epub"}, "caf\xC3\xA9 #1.epub"},
+            {"file address not UTF-8", {"file://@/url%FF.epub"}, "url\xFF.epub"},
+        };
+        for (const bool handOver : {false, true})
+            for (const auto& name : names)
+                QTest::addRow("%s, %s", handOver ? "handed over" : "first start", name.Name)
+                    << handOver << name.Arguments << name.File;
+    }
+
+    // A name reaches the list as the bytes the file system holds, from the first start's
+    // command line and from a later start's (the program itself, run in the source folder).
+    void namesReachTheList() {
+        QFETCH(bool, handOver);
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArray, file);
+        QVERIFY(!handOver || QDBusConnection::sessionBus().isConnected());
+        const std::string folder = F->SourceFolder();
+        const std::string book = folder + "/" + file.toStdString();
+        std::filesystem::create_directories(FolderOf(book));
+        std::ofstream(book) << "book";
+        QVERIFY(std::filesystem::exists(book));
+        const QByteArray encodedFolder = QByteArray::fromStdString(folder).toPercentEncoding("/");
+        std::vector<std::string> given{"shelfshift"};
+        for (QByteArray argument : arguments)
+            given.push_back(argument.replace('@', encodedFolder).toStdString());
+        const QString previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QString::fromStdString(folder)));
+        QProcess later;
+        std::vector<std::string> rows;
+        const int exitCode = RunStartupAndClose(
+            F->Dialogs(),
+            [&] {
+                if (handOver) {
+                    // The shell makes the bytes: a QProcess argument is text.
+                    QString script = QStringLiteral("exec \"$0\"");
+                    for (std::size_t i = 1; i < given.size(); ++i)
+                        script += QStringLiteral(" \"$(printf '%1')\"").arg(OctalEscaped(given[i]));
+                    later.setWorkingDirectory(QString::fromStdString(folder));
+                    later.start(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), script, ProgramPath()});
+                    QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, Patience);
+                }
+                QTRY_COMPARE_WITH_TIMEOUT(MainWindow().FileCount(), 1, Patience);
+                rows = Rows();
+            },
+            handOver ? std::vector<std::string>{"shelfshift"} : given);
+        QDir::setCurrent(previousFolder);
+        QCOMPARE(exitCode, 0);
+        if (handOver)
+            QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(rows, std::vector<std::string>{book});
+        QVERIFY(F->Dialogs().Messages().empty());
+    }
+
+    // A start of an earlier version hands its paths over as text; the window still takes them.
+    void pathsHandedOverAsTextAreTaken() {
+        const std::string book = F->Make("as text.epub");
+        std::vector<std::string> rows;
+        const int exitCode = RunStartupAndClose(F->Dialogs(), [&] {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("io.github.shelfshift.Shelfshift"),
+                QStringLiteral("/io/github/shelfshift/Shelfshift"),
+                QStringLiteral("io.github.shelfshift.Shelfshift.Instance"), QStringLiteral("Open"));
+            call << QStringList{QString::fromStdString(book)};
+            QCOMPARE(QDBusConnection::sessionBus().call(call).type(), QDBusMessage::ReplyMessage);
+            QTRY_COMPARE_WITH_TIMEOUT(MainWindow().FileCount(), 1, Patience);
+            rows = Rows();
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(rows, std::vector<std::string>{book});
     }
 
     // The first start takes in what it is given as a drop does: the files first, then the
@@ -88,13 +214,13 @@ private slots:
         const std::string tenth = F->Make("shelf/book 10.epub");
         F->Make("shelf/notes.doc");
         std::vector<std::string> rows;
-        const int exitCode = RunStartupAndClose(
-            F->Dialogs(),
-            [&] {
-                QTRY_COMPARE_WITH_TIMEOUT(MainWindow().FileCount(), 3, Patience);
-                rows = Rows();
-            },
-            {"shelfshift", QString::fromStdString(F->At("shelf")), QString::fromStdString(book)});
+        const int exitCode =
+            RunStartupAndClose(F->Dialogs(),
+                               [&] {
+                                   QTRY_COMPARE_WITH_TIMEOUT(MainWindow().FileCount(), 3, Patience);
+                                   rows = Rows();
+                               },
+                               {"shelfshift", F->At("shelf"), book});
         QCOMPARE(exitCode, 0);
         QCOMPARE(rows, (std::vector<std::string>{book, second, tenth}));
     }
@@ -122,7 +248,7 @@ private slots:
                 log = FileAddLog();
                 active = !MainWindow().isMinimized() && MainWindow().isVisible();
             },
-            {"shelfshift", QString::fromStdString(first)});
+            {"shelfshift", first});
         QCOMPARE(exitCode, 0);
         QCOMPARE(later.exitStatus(), QProcess::NormalExit);
         QCOMPARE(later.exitCode(), 0);
@@ -133,6 +259,65 @@ private slots:
         QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.size() >= said.size() && line.ends_with(said);
         }));
+    }
+
+    // A window that waits on a box while it closes ("Unable to write to ...settings.ini") takes
+    // no files: a later start meanwhile opens its own window, which takes its file in.
+    void aClosingWindowRefusesHandOvers() {
+        const std::string book = F->Make("late/book.epub");
+        const QString settings =
+            QString::fromStdString(F->Main().AppDataFolder() + "/settings.ini");
+        F->DeleteWindows();
+        QTemporaryDir laterConfig;
+        QVERIFY(QDir().mkpath(laterConfig.filePath("Shelfshift")));
+        QFile laterSettings(laterConfig.filePath("Shelfshift/settings.ini"));
+        QVERIFY(laterSettings.open(QIODevice::WriteOnly));
+        laterSettings.write("[settings]\nCheckUpdates=0\n");
+        laterSettings.close();
+        QProcess later;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), laterConfig.path());
+        later.setProcessEnvironment(environment);
+        F->Dialogs().SetModal(true);
+        F->Dialogs().OnMessage([&](const TMessage& box) {
+            if (!box.Text.starts_with("Unable to write to "))
+                return;
+            later.start(ProgramPath(), {QString::fromStdString(book)});
+            // Handed over and ended, or a window of its own, which then owns the name.
+            QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning ||
+                                         NameOwner() == later.processId(),
+                                     Patience);
+        });
+        const int exitCode = RunStartupAndClose(F->Dialogs(), [&] {
+            // Read at start; then a folder in its place cannot be written, whoever runs the test.
+            QVERIFY(QDir().mkpath(settings));
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(F->Dialogs().Messages().size(), std::size_t(1));
+        QVERIFY2(later.state() == QProcess::Running,
+                 "the later start handed its file to the closing window and ended");
+        QCOMPARE(NameOwner(), later.processId());
+        // Its window took the file in: the folder it last added from is kept at its close. The
+        // file came in through a queued call; two empty hand-overs, each answered by the window's
+        // own loop, pass it (the first may be answered inside the intake's loop).
+        qDBusRegisterMetaType<QByteArrayList>();
+        for (int i = 0; i < 2; ++i) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("io.github.shelfshift.Shelfshift"),
+                QStringLiteral("/io/github/shelfshift/Shelfshift"),
+                QStringLiteral("io.github.shelfshift.Shelfshift.Instance"),
+                QStringLiteral("OpenNames"));
+            call << QVariant::fromValue(QByteArrayList{});
+            QCOMPARE(QDBusConnection::sessionBus().call(call, QDBus::Block, Patience).type(),
+                     QDBusMessage::ReplyMessage);
+        }
+        ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
+        QVERIFY(later.waitForFinished(Patience));
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY(laterSettings.open(QIODevice::ReadOnly));
+        const QByteArray saved = laterSettings.readAll();
+        QVERIFY2(saved.contains("lastdir=" + QByteArray::fromStdString(F->At("late")) + "\r\n"),
+                 saved.constData());
     }
 
     // While a box waits for an answer, files handed over wait too, and come in once it is gone.

@@ -14,7 +14,7 @@ std::map<QString, QWidget*> Windows() {
     return windows;
 }
 
-int RunStartupGuarded(TDialogs& dialogs, const QStringList& arguments) {
+int RunStartupGuarded(TDialogs& dialogs, const std::vector<std::string>& arguments) {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
@@ -26,7 +26,7 @@ int RunStartupGuarded(TDialogs& dialogs, const QStringList& arguments) {
 }
 
 int RunStartupAndClose(TDialogs& dialogs, std::function<void()> probe,
-                       const QStringList& arguments) {
+                       const std::vector<std::string>& arguments) {
     QObject context; // a probe that never ran must not run in a later test
     QTimer::singleShot(0, &context, [probe] {
         probe();

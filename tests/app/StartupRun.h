@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 class QWidget;
 class TDialogs;
@@ -13,8 +14,9 @@ std::map<QString, QWidget*> Windows();
 
 // Start-up with a watchdog: a loop that should have ended by itself but has not after a few
 // seconds is ended by closing the main window, so the test fails instead of hanging.
-int RunStartupGuarded(TDialogs& dialogs, const QStringList& arguments = {"shelfshift"});
+int RunStartupGuarded(TDialogs& dialogs,
+                      const std::vector<std::string>& arguments = {"shelfshift"});
 
 // Runs probe as the first thing of the message loop, then closes the main window.
 int RunStartupAndClose(TDialogs& dialogs, std::function<void()> probe,
-                       const QStringList& arguments = {"shelfshift"});
+                       const std::vector<std::string>& arguments = {"shelfshift"});

@@ -5,14 +5,19 @@
 #include "StderrCapture.h"
 #include "app/Startup.h"
 #include "core/branding/globals.h"
+#include "core/diagnostics/LogKind.h"
+#include "core/profiles/SettingsFolder.h"
 #include "gui/branding/UnitAbout.h"
 #include "gui/diagnostics/UnitInfo.h"
+#include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/platform/ApplicationTitle.h"
 #include "gui/platform/QtSkins.h"
 
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -132,6 +137,47 @@ private slots:
         QCOMPARE(exitCode, 0);
         QVERIFY(!watchdogClosed);
         QVERIFY(Windows().empty());
+    }
+
+    void aTerminationSignalEndsTheProgramWithoutABox_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    // Settings that cannot be written do not keep a program that a signal ends waiting for a
+    // click on a box: the problem goes to the program log and to standard error.
+    void aTerminationSignalEndsTheProgramWithoutABox() {
+        QFETCH(int, signal);
+        TGuiFixture F;
+        const std::string settings =
+            SettingsFolderPath(F.Folder().ConfigHome(), QDir::homePath().toStdString(),
+                               TTestProgramFolder::DefaultTitle) +
+            "/settings.ini";
+        TFakeDialogs& dialogs = F.Dialogs();
+        dialogs.SetModal(true);
+        std::vector<std::string> programLog;
+        const TMainShownProbe probe([&] {
+            // Read at start; then a folder in its place cannot be written, whoever runs the test.
+            QVERIFY(QDir().mkpath(QString::fromStdString(settings)));
+            auto* main = static_cast<TMainForm*>(Windows()["MainForm"]);
+            auto* logs = static_cast<TLogForm*>(Windows()["LogForm"]);
+            connect(main, &TMainForm::Closed, main,
+                    [&programLog, logs] { programLog = logs->Lines(lkProgram); });
+            QTimer::singleShot(0, main, [signal] { ::raise(signal); });
+        });
+        TStderrCapture stderrCapture;
+        const int exitCode = RunStartupGuarded(dialogs);
+        const std::string errorOutput = stderrCapture.Text();
+
+        QCOMPARE(exitCode, 0);
+        QVERIFY(Windows().empty());
+        QCOMPARE(dialogs.Messages().size(), std::size_t(0));
+        const std::string problem = "Unable to write to " + settings;
+        QVERIFY2(errorOutput.find(problem) != std::string::npos, errorOutput.c_str());
+        QVERIFY(std::any_of(programLog.begin(), programLog.end(),
+                            [&](const std::string& line) { return line.ends_with(problem); }));
     }
 
     // The look before the branding is read is the desktop's, and a skin name that matches

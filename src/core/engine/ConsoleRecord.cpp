@@ -1,5 +1,6 @@
 #include "ConsoleRecord.h"
 
+#include "ConsoleLines.h"
 #include "core/util/Paths.h"
 
 #include <cerrno>
@@ -35,8 +36,11 @@ void TConsoleRecord::Begin(const std::string& Folder, const std::string& Name) {
 void TConsoleRecord::Add(const std::string& Line, bool StartsOnNewLine) {
     if (StartsOnNewLine || FTail.empty()) {
         // The line before is final now.
-        if (!FTail.empty())
+        if (!FTail.empty() && !FBackWritten)
             WriteLine(FTail.back());
+        FBackWritten = false;
+        FBackCut = FNextCut;
+        FNextCut = false;
         FTail.push_back(Line);
     } else {
         FTailBytes -= FTail.back().size();
@@ -55,11 +59,33 @@ void TConsoleRecord::Trim() {
     }
 }
 
+// The front of a line not added yet ends the line before: that one goes to the file first.
+void TConsoleRecord::AddCut(std::string_view Front, bool OfNewLine) {
+    if (OfNewLine && !FNextCut) {
+        if (!FTail.empty() && !FBackWritten)
+            WriteLine(FTail.back());
+        FBackWritten = true;
+        FNextCut = true;
+    } else if (!OfNewLine) {
+        FBackCut = true;
+    }
+    FAnyCut = true;
+    WriteText(Front);
+}
+
+// A line whose front is in the file already has its cut mark in place of the front.
 void TConsoleRecord::WriteLine(const std::string& Line) {
+    std::string_view text = Line;
+    if (FBackCut && text.starts_with(TConsoleLines::kCutMark))
+        text.remove_prefix(TConsoleLines::kCutMark.size());
+    WriteText(text);
+    WriteText("\n");
+}
+
+void TConsoleRecord::WriteText(std::string_view Text) {
     if (!FFileError.empty())
         return;
-    FPiece += Line;
-    FPiece += '\n';
+    FPiece += Text;
     if (FPiece.size() >= kPieceBytes)
         WritePiece();
 }
@@ -97,7 +123,7 @@ void TConsoleRecord::WritePiece() {
 }
 
 std::vector<std::string> TConsoleRecord::Keep() {
-    if (!FTail.empty())
+    if (!FTail.empty() && !FBackWritten)
         WriteLine(FTail.back());
     WritePiece();
     Close();
@@ -107,6 +133,10 @@ std::vector<std::string> TConsoleRecord::Keep() {
         lines.push_back(FFileError.empty()
                             ? "(" + count + " earlier lines are in " + FPath + ")"
                             : "(" + count + " earlier lines are lost: " + FFileError + ")");
+    } else if (FAnyCut) {
+        lines.push_back(FFileError.empty()
+                            ? "(the whole of each cut line is in " + FPath + ")"
+                            : "(the beginnings of cut lines are lost: " + FFileError + ")");
     }
     lines.insert(lines.end(), FTail.begin(), FTail.end());
     FPath.clear(); // kept: the rest is forgotten as on a success
@@ -126,6 +156,7 @@ void TConsoleRecord::Discard() {
     FTail.clear();
     FTailBytes = 0;
     FLeftOut = 0;
+    FBackCut = FNextCut = FBackWritten = FAnyCut = false;
 }
 
 void TConsoleRecord::Close() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What one conversion printed, for its error block: the last lines in memory, bounded by what a
@@ -30,8 +31,12 @@ public:
     void Begin(const std::string& Folder, const std::string& Name);
     // One console line as the runner delivers it: a new line, or the new text of the last one.
     void Add(const std::string& Line, bool StartsOnNewLine);
+    // The front the runner's line assembly dropped from an over-long line (see TCutEvent): it
+    // goes to the file, which so holds the whole line; the tail keeps the line's end only.
+    void AddCut(std::string_view Front, bool OfNewLine);
     // The lines for the error block, and the file with the whole output is kept. When earlier
-    // lines were left out, the block starts with a line that says where they are.
+    // lines were left out, or the fronts of over-long lines, the block starts with a line that
+    // says where they are.
     std::vector<std::string> Keep();
     // Forgets the conversion and removes its file.
     void Discard();
@@ -41,6 +46,7 @@ public:
 
 private:
     void WriteLine(const std::string& Line);
+    void WriteText(std::string_view Text);
     void WritePiece();
     void OpenFile();
     void Trim();
@@ -53,6 +59,13 @@ private:
     std::deque<std::string> FTail;
     std::size_t FTailBytes = 0;
     std::size_t FLeftOut = 0;
+    // The file has the front of the tail's last line, which is written without its cut mark;
+    // the front of a line not added yet; the tail's last line itself (a later front followed).
+    bool FBackCut = false;
+    bool FNextCut = false;
+    bool FBackWritten = false;
+    // Some line was cut: its front is only in the file.
+    bool FAnyCut = false;
     std::string FPath;
     std::string FFileError;
     TUniqueFd FFile;

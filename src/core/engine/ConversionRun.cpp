@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 
+#include "ConsoleFolder.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
@@ -43,9 +44,12 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
     FChoices.OutputFolder = WithoutTrailingSlash(FChoices.OutputFolder);
     // Also clears what a program that was killed left in the output folder.
     FWork.Reset(FChoices.OutputFolder);
+    // The whole outputs of earlier runs' failures are kept within a bound, not for ever.
+    PruneConsoleFolder(FConsoleFolder);
     FMade = FEnded = FFailed = FConverted = 0;
     FOpen = false;
     FRetryable = false;
+    FWorkEnded = false;
     FConvertedCommands.clear();
     FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
@@ -154,7 +158,26 @@ void TConversionRun::Close(const std::string& reason) {
     AddToLog(lkProgram, reason);
     AddToLog(lkProgram, "==END==");
     AddToLog(lkProgram, "");
+    FWorkEnded = true;
+    RemoveWorkWhenIdle();
     FView.RunClosed();
+}
+
+// Nothing of a run that has ended stays in the output folder (an e-reader's, perhaps). A child
+// stopped a moment ago, or one that had ended just before Stop and still has its book to place,
+// keeps the folder until its end has been dealt with.
+void TConversionRun::RemoveWorkWhenIdle() {
+    if (!FWorkEnded)
+        return;
+    for (const auto& worker : FProcesses)
+        if (worker->ProcessId() != 0)
+            return;
+    FWorkEnded = false;
+    FWork.Remove();
+}
+
+void TConversionRun::ChildEnded() {
+    RemoveWorkWhenIdle();
 }
 
 int TConversionRun::AddProgressRow(const std::string& caption) {

@@ -106,11 +106,13 @@ private:
     void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
                    const std::string& FileName) override;
     void UpdateProgress() override;
+    void ChildEnded() override;
     TConverterCommand Routed(const TConverterCommand& command) override;
     std::optional<TConverterCommand> TakeOverCommand(int ID) override;
 
     void LogCommands();
     void Close(const std::string& reason);
+    void RemoveWorkWhenIdle();
 
     TRunView& FView;
     std::array<std::unique_ptr<TConversionWorker>, WorkerCount> FProcesses;
@@ -126,6 +128,8 @@ private:
     int FConverted = 0;
     bool FOpen = false;
     bool FRetryable = false;
+    // The run has closed; its work folder goes once no worker has a child any more.
+    bool FWorkEnded = false;
     // The arguments of the commands that converted: they name the source and output at once.
     std::set<std::vector<std::string>> FConvertedCommands;
     TTimeLeftEstimate FTimeLeft;

@@ -18,6 +18,9 @@ std::unique_ptr<TConsoleProcess> TConversionWorker::NewRunner() {
     runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
         ProcessRead(S, StartsOnNewLine);
     };
+    runner->OnCut = [this](std::string_view Front, bool OfNewLine) {
+        FRecord.AddCut(Front, OfNewLine);
+    };
     runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
     return runner;
 }
@@ -178,13 +181,15 @@ void TConversionWorker::ProcessTerminate(uint32_t ExitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
-        return; // Stop has marked the row; the queue goes no further
+        // Stop has marked the row; the queue goes no further
+    } else {
+        CommandEnded(ExitCode);
+        if (FQueueEnded)
+            ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
+        else
+            RunFrom(FCommandIndex + 1);
     }
-    CommandEnded(ExitCode);
-    if (FQueueEnded)
-        ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
-    else
-        RunFrom(FCommandIndex + 1);
+    FRun.ChildEnded();
 }
 
 // Marks the row by how the command ended and reports its end to the run. A converter that

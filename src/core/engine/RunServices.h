@@ -39,4 +39,7 @@ public:
     virtual std::optional<TConverterCommand> TakeOverCommand(int ID) = 0;
     // One more command of the run has ended.
     virtual void UpdateProgress() = 0;
+    // A child of the worker has ended and its end has been dealt with (the worker may have
+    // started its next one). Nothing by default.
+    virtual void ChildEnded() {}
 };

@@ -1,7 +1,8 @@
 #include "WorkFolder.h"
 
+#include "core/util/AtomicFile.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -98,9 +99,8 @@ std::optional<std::string> PlaceOutput(const std::string& WorkFile, const std::s
     struct stat status {};
     if (::lstat(WorkFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
         return "No output file was written: " + FinalPath;
-    if (std::rename(WorkFile.c_str(), FinalPath.c_str()) != 0)
-        return "Can not move the output file to " + FinalPath + ": " +
-               std::error_code(errno, std::system_category()).message();
+    if (const std::error_code error = MoveFileInPlace(WorkFile, FinalPath))
+        return "Can not move the output file to " + FinalPath + ": " + error.message();
     return std::nullopt;
 }
 

@@ -9,9 +9,9 @@
 constexpr const char* kWorkFolderName = ".shelfshift-work";
 
 // Where the conversions of one run write: a folder of the run's own inside the work folder of
-// the output folder, so that a finished book moves to its final name at once (one file system)
-// and an unfinished one never carries it. A lock held for the folder's life tells a later run
-// which folders belong to a program that is gone.
+// the output folder, so that a finished book moves to its final name at once (mostly one file
+// system) and an unfinished one never carries it. A lock held for the folder's life tells a later
+// run which folders belong to a program that is gone.
 class TWorkFolder {
 public:
     TWorkFolder() = default;
@@ -27,10 +27,12 @@ public:
     // the output's own file name, whose extension tells the converter the format. Throws
     // std::system_error naming the folder when it cannot be made.
     std::string NewConversionFolder();
+    // Removes the run's folder with whatever is left in it, its lock included, and the work
+    // folder once it is empty: the run has ended. A later NewConversionFolder opens a new one.
+    void Remove();
 
 private:
     void Open();
-    void Remove();
 
     std::string FOutputFolder;
     std::string FPath;
@@ -43,8 +45,10 @@ private:
 void RemoveLeftoverWork(const std::string& OutputFolder);
 
 // Moves a finished conversion's output to its final name (replacing a file there, as the
-// converter itself would). The text for the error log when there is nothing to move (no file,
-// or an empty one) or the move fails; nothing on success.
+// converter itself would). A final folder on another file system (a link to another disk, a
+// mount point) gets a copy that takes the final name only once it is whole. The text for the
+// error log when there is nothing to move (no file, or an empty one) or the move fails; nothing
+// on success.
 std::optional<std::string> PlaceOutput(const std::string& WorkFile, const std::string& FinalPath);
 
 // Removes a folder with everything in it; errors are ignored, since nothing can be done about

@@ -38,11 +38,11 @@ void TConsoleLines::Parse(std::string_view Chunk, const TLineTarget& Target) {
     for (std::size_t i = 0; i < Chunk.size(); ++i) {
         if (!IsControl(Chunk[i]))
             continue;
-        Write(Chunk.substr(runStart, i - runStart));
+        Write(Chunk.substr(runStart, i - runStart), Target);
         runStart = i + 1;
         Apply(Chunk[i], Target);
     }
-    Write(Chunk.substr(runStart));
+    Write(Chunk.substr(runStart), Target);
     Deliver(false, Target);
 }
 
@@ -58,7 +58,7 @@ void TConsoleLines::Apply(char Control, const TLineTarget& Target) {
             --FCursor;
         break;
     case kTab:
-        Write(kTabBlanks);
+        Write(kTabBlanks, Target);
         break;
     case kLineFeed:
         Deliver(true, Target);
@@ -72,23 +72,28 @@ void TConsoleLines::Apply(char Control, const TLineTarget& Target) {
 // Overwrites the line from the cursor on, lengthening it where the run goes past its end. The
 // line may grow to twice the limit before its front is dropped, so that the dropping costs
 // little per byte however the bytes arrive.
-void TConsoleLines::Write(std::string_view Run) {
+void TConsoleLines::Write(std::string_view Run, const TLineTarget& Target) {
     if (FLine.size() < FCursor + Run.size())
         FLine.resize(FCursor + Run.size());
     for (char byte : Run)
         FLine[FCursor++] = ShownByte(byte);
     if (FLine.size() > 2 * kMaxLineBytes)
-        CutTo(kMaxLineBytes);
+        CutTo(kMaxLineBytes, Target);
 }
 
-// Drops the front of the line down to Size bytes; the cursor keeps its place in what is left.
-void TConsoleLines::CutTo(std::size_t Size) {
+// Drops the front of the line down to Size bytes; the cursor keeps its place in what is left,
+// so nothing can reach the front any more. The owner's event gets it once the parser is settled.
+void TConsoleLines::CutTo(std::size_t Size, const TLineTarget& Target) {
     if (FLine.size() <= Size)
         return;
     const std::size_t dropped = FLine.size() - Size;
+    const bool wanted = Target.OnCut && *Target.OnCut;
+    const std::string front = wanted ? FLine.substr(0, dropped) : std::string();
     FLine.erase(0, dropped);
     FCursor = FCursor > dropped ? FCursor - dropped : 0;
     FCut = true;
+    if (wanted)
+        (*Target.OnCut)(front, FStartsOnNewLine);
 }
 
 std::string TConsoleLines::Shown() const {
@@ -104,7 +109,7 @@ std::string TConsoleLines::Shown() const {
 // leaves the parser consistent for the next chunk.
 void TConsoleLines::Deliver(bool Finished, const TLineTarget& Target) {
     const bool startsOnNewLine = FStartsOnNewLine;
-    CutTo(kMaxLineBytes);
+    CutTo(kMaxLineBytes, Target);
     const std::string text = Shown();
     if (Finished) {
         FLine.clear();

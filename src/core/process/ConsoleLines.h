@@ -10,17 +10,24 @@
 // opened a new entry of the console output or replaced its last one.
 using TReadEvent = std::function<void(const std::string& S, bool StartsOnNewLine)>;
 
-// Where assembled lines go: the kept console output and the owner's event.
+// The owner's event for the front of an over-long line, dropped from the line for good: no later
+// byte can change it. OfNewLine tells that the line has not been delivered yet, so the front
+// begins a new entry (the entry delivered last has ended).
+using TCutEvent = std::function<void(std::string_view Front, bool OfNewLine)>;
+
+// Where assembled lines go: the kept console output, the owner's event and, for an owner that
+// records the whole output, where the fronts of over-long lines go.
 struct TLineTarget {
     std::vector<std::string>& Output;
     const TReadEvent& OnRead;
+    const TCutEvent* OnCut = nullptr;
 };
 
 // Assembles a child's console bytes into lines the way a console window shows them: carriage
 // returns rewrite the line in place, backspaces and tabs move the cursor, line feeds finish it.
 // Bytes pass through unconverted (UTF-8 in, UTF-8 out). A line longer than kMaxLineBytes keeps
 // only its end, after kCutMark, so that a flood without line feeds costs time in proportion to
-// its size and memory no more than a person could read.
+// its size and memory no more than a person could read; the front it drops goes to OnCut.
 class TConsoleLines {
 public:
     static constexpr std::size_t kMaxLineBytes = 8192;
@@ -35,9 +42,9 @@ public:
 
 private:
     void Apply(char Control, const TLineTarget& Target);
-    void Write(std::string_view Run);
+    void Write(std::string_view Run, const TLineTarget& Target);
     void Deliver(bool Finished, const TLineTarget& Target);
-    void CutTo(std::size_t Size);
+    void CutTo(std::size_t Size, const TLineTarget& Target);
     std::string Shown() const;
 
     std::string FLine;

@@ -40,6 +40,9 @@ public:
 
     // Each console line as it grows; see TReadEvent. The handler must not destroy the runner.
     TReadEvent OnRead;
+    // The front of an over-long line, which the lines keep no more; see TCutEvent. The same
+    // rule holds.
+    TCutEvent OnCut;
     // Once per Run, after the last OnRead, when the child has ended and its output pipe has
     // reached end of file. The runner is idle by then, so the handler may call Run again, or
     // destroy the runner.
@@ -79,7 +82,7 @@ private:
     bool DrainOutput(std::size_t Budget);
     void EndAndDetach(bool ReapHere);
     void GoIdle();
-    TLineTarget LineTarget() { return {FConsoleOutput, OnRead}; }
+    TLineTarget LineTarget() { return {FConsoleOutput, OnRead, &OnCut}; }
 
     TMainThreadDispatcher& FDispatcher;
     std::string FApplicationName;

@@ -3,6 +3,7 @@
 #include "RowHeightDelegate.h"
 #include "core/branding/globals.h"
 #include "core/engine/CalibreTools.h"
+#include "core/diagnostics/LogKind.h"
 #include "core/engine/ConversionWorker.h"
 #include "core/mainform/ResizeRules.h"
 #include "core/platform/Centring.h"
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <iostream>
 
 namespace {
 
@@ -346,6 +348,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 // the intake is aborted first, while commands are being made that step is ended without
 // starting a converter, and the window closes as soon as the step has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
+    emit Closing();
     if (FIntake.Running()) {
         FCloseAfterIntake = true;
         FIntake.Abort();
@@ -360,7 +363,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     try {
         SaveSettings();
     } catch (const std::exception& e) {
-        Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
+        if (FClosingOnSignal) {
+            AddToLog(lkProgram, e.what());
+            std::cerr << e.what() << std::endl;
+        } else {
+            Dialogs().ShowMessageBox({e.what(), FTitle, TMsgIcon::miError, {}, mbOK});
+        }
     }
     // No conversion goes on after the program has ended, and no metadata tool either.
     FRun->StopWorkers();
@@ -368,6 +376,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         FFileInfoForm->close();
     event->accept();
     emit Closed();
+}
+
+void TMainForm::CloseOnSignal() {
+    FClosingOnSignal = true;
+    close();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

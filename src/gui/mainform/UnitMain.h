@@ -92,11 +92,19 @@ public:
     // the window takes them in as a drop of them.
     void OpenPaths(const std::vector<std::string>& paths);
 
+    // Closes the window as a termination signal asks: as any close, but a problem on the way
+    // (settings that cannot be written) goes to the program log and standard error, never to a
+    // box that would wait for a click nobody gives.
+    void CloseOnSignal();
+
     const std::string& CalibrePath() const { return FCalibrePath; }
     const std::string& ReaderPath() const { return FReaderPath; }
     const std::string& AppDataFolder() const { return FAppData; }
 
 signals:
+    // The window has begun to close: it may still wait for a box or for a step to end, but it
+    // closes. It takes no more files from later starts from now on.
+    void Closing();
     // The window has closed; the program ends with it.
     void Closed();
 
@@ -248,4 +256,6 @@ private:
     // A close asked for while commands are being made ends that step; no converter starts,
     // and the window closes once Start has returned.
     bool FCloseAfterGeneration = false;
+    // Closing because of a termination signal: no box from here on.
+    bool FClosingOnSignal = false;
 };

@@ -4,7 +4,9 @@
 #include "QtText.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 
 namespace {
 
@@ -16,11 +18,19 @@ constexpr int AnswerTimeoutMs = 5000;
 
 } // namespace
 
-TInstanceBus::TInstanceBus(QDBusConnection bus) : FBus(std::move(bus)) {}
+TInstanceBus::TInstanceBus(QDBusConnection bus) : FBus(std::move(bus)) {
+    qDBusRegisterMetaType<QByteArrayList>();
+}
 
 TInstanceBus::~TInstanceBus() {
+    Withdraw();
+}
+
+void TInstanceBus::Withdraw() {
     if (!FServing)
         return;
+    FServing = false;
+    FOnOpen = nullptr;
     FBus.unregisterObject(ObjectPath);
     FBus.unregisterService(ServiceName);
 }
@@ -28,13 +38,24 @@ TInstanceBus::~TInstanceBus() {
 bool TInstanceBus::HandOver(const std::vector<std::string>& paths) {
     if (!FBus.isConnected() || !FBus.interface()->isServiceRegistered(ServiceName))
         return false;
-    QStringList arguments;
+    QByteArrayList names;
     for (const std::string& path : paths)
-        arguments << ToQt(path);
+        names << QByteArray::fromStdString(path);
     QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName,
-                                                       QStringLiteral("Open"));
-    call << arguments;
-    return FBus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+                                                       QStringLiteral("OpenNames"));
+    call << QVariant::fromValue(names);
+    QDBusMessage answer = FBus.call(call, QDBus::Block, AnswerTimeoutMs);
+    if (answer.type() == QDBusMessage::ErrorMessage &&
+        QDBusError(answer).type() == QDBusError::UnknownMethod) {
+        QStringList texts;
+        for (const std::string& path : paths)
+            texts << ToQt(path);
+        call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName,
+                                              QStringLiteral("Open"));
+        call << texts;
+        answer = FBus.call(call, QDBus::Block, AnswerTimeoutMs);
+    }
+    return answer.type() == QDBusMessage::ReplyMessage;
 }
 
 bool TInstanceBus::Serve(TOpenHandler onOpen) {
@@ -48,6 +69,14 @@ bool TInstanceBus::Serve(TOpenHandler onOpen) {
     FOnOpen = std::move(onOpen);
     FServing = true;
     return true;
+}
+
+void TInstanceBus::OpenNames(const QByteArrayList& paths) {
+    std::vector<std::string> names;
+    for (const QByteArray& path : paths)
+        names.push_back(path.toStdString());
+    if (FOnOpen)
+        FOnOpen(names);
 }
 
 void TInstanceBus::Open(const QStringList& paths) {

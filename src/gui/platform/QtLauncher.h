@@ -2,7 +2,7 @@
 
 #include "core/platform/Launcher.h"
 
-// Links and folders through QDesktopServices, programs through QProcess::startDetached.
+// Links and folders through QDesktopServices, programs started detached by their own bytes.
 class TQtLauncher : public TLauncher {
 public:
     void OpenUrl(const std::string& target) override;

@@ -1,6 +1,7 @@
 // The record of a conversion's console output: a bounded tail in memory, the whole output in a
-// file.
+// file, over-long lines included.
 #include "TempDir.h"
+#include "core/process/ConsoleLines.h"
 #include "core/engine/ConsoleRecord.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -148,4 +150,65 @@ TEST_P(ConsoleRecordWithoutFile, TheBlockSaysTheEarlierLinesAreLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleRecordWithoutFile, ::testing::ValuesIn(kNoFileCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+struct TLongLineCase {
+    const char* Name;
+    std::string Output;
+    std::size_t ChunkBytes; // as the runner hands the bytes to the line assembly
+};
+
+std::string Repeated(char Byte, std::size_t Count) {
+    return std::string(Count, Byte);
+}
+
+const TLongLineCase kLongLineCases[] = {
+    {"EndlessLineInSlices", Repeated('x', 100000) + "end", 1024},
+    {"EndlessLineInOneChunk", Repeated('x', 100000) + "end", 200000},
+    {"LongLinesBetweenShortOnes",
+     "first\n" + Repeated('y', 40000) + "\nmiddle\n" + Repeated('z', 50000) + "\nlast\n", 1024},
+    {"LongLinesBackToBackInOneChunk",
+     Repeated('y', 40000) + "\n" + Repeated('z', 50000) + "\n" + Repeated('w', 30000), 200000},
+};
+
+class ConsoleRecordLongLines : public ConsoleRecordTest,
+                               public ::testing::WithParamInterface<TLongLineCase> {};
+
+} // namespace
+
+// A line without end is cut to its last bytes for the block, but the file holds it whole, and
+// the block says where.
+TEST_P(ConsoleRecordLongLines, TheFileHoldsTheWholeLines) {
+    const TLongLineCase& c = GetParam();
+    Record.Begin(Folder, "a.epub");
+    std::vector<std::string> delivered;
+    const TReadEvent onRead = [&](const std::string& Line, bool StartsOnNewLine) {
+        Record.Add(Line, StartsOnNewLine);
+    };
+    const TCutEvent onCut = [&](std::string_view Front, bool OfNewLine) {
+        Record.AddCut(Front, OfNewLine);
+    };
+    TConsoleLines lines;
+    const TLineTarget target{delivered, onRead, &onCut};
+    for (std::size_t at = 0; at < c.Output.size(); at += c.ChunkBytes)
+        lines.Parse(std::string_view(c.Output).substr(at, c.ChunkBytes), target);
+    lines.DeliverRest(target);
+
+    const std::vector<std::string> block = Record.Keep();
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    // The last line ends in the file, also when it is the empty one after a final line feed.
+    const std::string whole = c.Output + "\n";
+    const std::string kept = Contents(files[0]);
+    EXPECT_EQ(kept.size(), whole.size());
+    EXPECT_TRUE(kept == whole) << "the file differs from the output";
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(block[0], "(the whole of each cut line is in " + files[0] + ")");
+    for (const std::string& line : block)
+        EXPECT_LE(line.size(), TConsoleLines::kCutMark.size() + TConsoleLines::kMaxLineBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleRecordLongLines, ::testing::ValuesIn(kLongLineCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });

@@ -1,9 +1,12 @@
 // Converters that flood their console without a line break: the window stays usable, Stop ends
-// the flood, and the error log keeps the end of such a line, marked as cut.
+// the flood, and the error log keeps the end of such a line, marked as cut, while the file of
+// the whole output keeps all of it.
 #include "ConversionFixture.h"
 #include "GuiTestMain.h"
 #include "core/process/ConsoleLines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -49,6 +52,18 @@ private slots:
         QVERIFY(std::find(errors.begin(), errors.end(), cut) != errors.end());
         for (const std::string& line : errors)
             QVERIFY(line.size() <= cut.size());
+
+        // The file of the whole output keeps all of the line, and the block names it.
+        const QDir folder(QString::fromStdString(TMainForm::ConsoleFolder()));
+        const QStringList files = folder.entryList(QDir::Files);
+        QCOMPARE(files.size(), qsizetype(1));
+        const QString file = folder.filePath(files[0]);
+        QVERIFY(std::find(errors.begin(), errors.end(),
+                          "(the whole of each cut line is in " + file.toStdString() + ")") !=
+                errors.end());
+        QFile whole(file);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QVERIFY(whole.readAll() == QByteArray(1000000, 'x') + "end\n");
     }
 };
 

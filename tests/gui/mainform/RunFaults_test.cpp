@@ -1,17 +1,24 @@
 // A hostile run as the window shows it: converters that lie about their success, crash or are
 // stopped while writing, a converter that is missing, a detached process that keeps the output
-// open, and an output folder that cannot be made. Scripts stand in for the converter.
+// open, an output folder that cannot be made, and one whose parent folder is on another file
+// system. Scripts stand in for the converter.
 #include "ConversionFixture.h"
 #include "GuiTestMain.h"
 #include "core/diagnostics/LogLines.h"
+#include "core/engine/ConsoleFolder.h"
+#include "core/engine/WorkFolder.h"
 #include "gui/platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -255,6 +262,100 @@ private slots:
             QCOMPARE(F->ProgressRows().size(), std::size_t(3));
             QCOMPARE(F->Main().TotalCommandCount(), 3);
         }
+    }
+
+    // A parent folder in the output folder that is a link onto another file system (a tmpfs
+    // here) gets its book all the same, and nothing else.
+    void aBookArrivesInAParentFolderOnAnotherFileSystem() {
+        QTemporaryDir elsewhere("/dev/shm/shelfshift-test-XXXXXX");
+        QVERIFY(elsewhere.isValid());
+        std::filesystem::create_directories(F->Out(""));
+        std::filesystem::create_directory_symlink(elsewhere.path().toStdString(), F->Out("Sci-Fi"));
+        struct stat out {};
+        struct stat linked {};
+        QCOMPARE(::stat(F->Out("").c_str(), &out), 0);
+        QCOMPARE(::stat(F->Out("Sci-Fi").c_str(), &linked), 0);
+        if (out.st_dev == linked.st_dev)
+            QSKIP("/dev/shm is on the file system of the test's folder");
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        F->SetParentFolder(true);
+        const std::string source = F->Make("lib/Sci-Fi/a.epub");
+        PrepareRun({source});
+        QVERIFY(F->RunToTheEnd());
+
+        QCOMPARE(F->ProgressRows(), TLines{"Sci-Fi/a.epub|Done"});
+        QCOMPARE(F->Log(lkError), TLines{});
+        QCOMPARE(Tree(elsewhere.path().toStdString()), TLines{"a.mobi"});
+        QFile book(elsewhere.filePath("a.mobi"));
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(book.readAll().toStdString(), source);
+    }
+
+    // Earlier runs' whole outputs are kept within a bound: when a run starts, the newest stay up
+    // to the bound, the older ones go (four books that printed 100 MB each would be 400 MB).
+    void earlierWholeOutputsAreBoundedWhenARunStarts() {
+        const std::string folder = TMainForm::ConsoleFolder();
+        std::filesystem::create_directories(folder);
+        const auto now = std::filesystem::file_time_type::clock::now();
+        const std::uintmax_t size = kConsoleFolderBytes * 2 / 5; // sparse: no disk is used
+        TLines names;
+        for (int i = 0; i < 4; ++i) {
+            names.push_back("book" + std::to_string(i) + ".epub-AbC12" + std::to_string(i) +
+                            ".txt");
+            const std::string file = folder + "/" + names.back();
+            std::ofstream{file};
+            std::filesystem::resize_file(file, size);
+            std::filesystem::last_write_time(file, now - std::chrono::hours(i + 1));
+        }
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        PrepareRun({F->Make("lib/a.epub")});
+        QVERIFY(F->RunToTheEnd());
+        QCOMPARE(F->ProgressRows(), TLines{"a.epub|Done"});
+        QCOMPARE(Tree(folder), (TLines{names[0], names[1]}));
+    }
+
+    // Nothing of a run stays in the output folder once it has ended, however it ended: its
+    // folder, its lock, the work folder; a Retry opens a new one.
+    void theRunsWorkFolderGoesWhenTheRunEnds_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("converted")
+            << QString::fromStdString(TFakeConverter::WriteOutput()) << false << "Done";
+        QTest::newRow("failed") << "printf part > \"$2\"; exit 1" << false << "Error";
+        QTest::newRow("stopped") << QString::fromStdString("printf part > \"$2\"\n" +
+                                                           TFakeConverter::WaitForRelease())
+                                 << true << "Stopped";
+    }
+
+    void theRunsWorkFolderGoesWhenTheRunEnds() {
+        QFETCH(QString, body);
+        QFETCH(bool, stop);
+        QFETCH(QString, state);
+        const QString work = QString::fromStdString(F->Out(kWorkFolderName));
+        F->Converter().Install(body.toStdString());
+        PrepareRun({F->Make("lib/a.epub")});
+        if (stop) {
+            F->ClickStart();
+            QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Waiting().size(), std::size_t(1),
+                                      ChildTimeout);
+            QVERIFY(QFileInfo::exists(work));
+            F->ClickStop(mbYes);
+        } else {
+            QVERIFY(F->RunToTheEnd());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(F->WorkersIdle(), ChildTimeout);
+        QCOMPARE(F->ProgressRows(), TLines{"a.epub|" + state.toStdString()});
+        QVERIFY(!QFileInfo::exists(work));
+        if (state == "Done")
+            return;
+
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        F->ClickRetry();
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(F->ProgressRows(), TLines{"a.epub|Done"});
+        QVERIFY(QFileInfo::exists(QString::fromStdString(F->Out("a.mobi"))));
+        QVERIFY(!QFileInfo::exists(work));
     }
 };
 

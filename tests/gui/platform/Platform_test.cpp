@@ -1,18 +1,22 @@
-// The Qt side of the platform layer: dispatcher, shell open, busy cursor, skins.
+// The Qt side of the platform layer: dispatcher, shell open, the launcher, busy cursor, skins.
 #include "GuiTestMain.h"
 #include "core/platform/Busy.h"
 #include "gui/platform/BusyCursor.h"
+#include "gui/platform/LocalFilePath.h"
 #include "gui/platform/MessageLoop.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtDispatcher.h"
+#include "gui/platform/QtLauncher.h"
 #include "gui/platform/QtSkins.h"
 #include "gui/platform/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -193,30 +197,61 @@ private slots:
     }
 
     void shellOpen_data() {
-        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QString>("scheme");
-        QTest::addColumn<QUrl>("url");
-        QTest::newRow("web address") << "https://shelfshift.example.org/software/"
-                                     << "https" << QUrl("https://shelfshift.example.org/software/");
-        QTest::newRow("folder with blanks")
-            << "/tmp/Converted Books"
-            << "file" << QUrl::fromLocalFile("/tmp/Converted Books");
+        QTest::newRow("web address")
+            << QByteArray("https://shelfshift.example.org/software/") << "https";
+        QTest::newRow("folder with blanks") << QByteArray("/tmp/Converted Books") << "file";
+        QTest::newRow("folder ending in a blank") << QByteArray("/tmp/Converted ") << "file";
+        QTest::newRow("folder not UTF-8") << QByteArray("/tmp/caf\xE9 \xFF") << "file";
+        QTest::newRow("folder with % and #") << QByteArray("/tmp/100% #1") << "file";
     }
 
-    // The target reaches the desktop's handler while the busy cursor shows; afterwards the
-    // cursor is back to normal.
+    // The target reaches the desktop's handler while the busy cursor shows, a folder by its own
+    // bytes; afterwards the cursor is back to normal.
     void shellOpen() {
-        QFETCH(QString, target);
+        QFETCH(QByteArray, target);
         QFETCH(QString, scheme);
-        QFETCH(QUrl, url);
         TUrlSink sink;
         QDesktopServices::setUrlHandler(scheme, &sink, "Open");
         ShellOpen(target.toStdString());
         QDesktopServices::unsetUrlHandler(scheme);
-        QCOMPARE(sink.Urls, QList<QUrl>{url});
+        QCOMPARE(sink.Urls.size(), 1);
+        const QUrl& url = sink.Urls.front();
+        if (scheme == "file")
+            QCOMPARE(QByteArray::fromStdString(LocalFilePath(url)), target);
+        else
+            QCOMPARE(url, QUrl(QString::fromUtf8(target)));
         QCOMPARE(sink.BusyWhileOpening, QList<bool>{true});
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(BusyCount(), 0);
+    }
+
+    void startDetached_data() {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::newRow("plain") << QByteArray("/books/a.epub");
+        QTest::newRow("not UTF-8") << QByteArray("/books/caf\xE9 \xFF.epub");
+        QTest::newRow("blank at the end") << QByteArray("/books/a.epub ");
+        QTest::newRow("starts with a dash") << QByteArray("-a.epub");
+    }
+
+    // A program (the viewer) gets its argument byte for byte, and goes on by itself.
+    void startDetached() {
+        QFETCH(QByteArray, argument);
+        QTemporaryDir dir;
+        const QString script = dir.filePath("viewer");
+        const QString written = dir.filePath("argument");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s' \"$2\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        TQtLauncher().StartDetached(script.toStdString(),
+                                    {written.toStdString(), argument.toStdString()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 10000);
+        QFile result(written);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), argument);
     }
 
     // An empty target opens nothing and still releases the busy cursor.
