@@ -1,6 +1,6 @@
 #include "ConsoleRecord.h"
 
-#include "ConsoleLines.h"
+#include "core/process/ConsoleLines.h"
 #include "core/util/Paths.h"
 
 #include <cerrno>

@@ -2,8 +2,8 @@
 
 #include "RowHeightDelegate.h"
 #include "core/branding/globals.h"
-#include "core/engine/CalibreTools.h"
 #include "core/diagnostics/LogKind.h"
+#include "core/engine/CalibreTools.h"
 #include "core/engine/ConversionWorker.h"
 #include "core/mainform/ResizeRules.h"
 #include "core/platform/Centring.h"

@@ -1,8 +1,8 @@
 // The record of a conversion's console output: a bounded tail in memory, the whole output in a
 // file, over-long lines included.
 #include "TempDir.h"
-#include "core/process/ConsoleLines.h"
 #include "core/engine/ConsoleRecord.h"
+#include "core/process/ConsoleLines.h"
 
 #include <filesystem>
 #include <fstream>
