@@ -46,6 +46,7 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
     FMade = FEnded = FFailed = FConverted = 0;
     FOpen = false;
     FRetryable = false;
+    FListChanged = false;
     FConvertedCommands.clear();
     FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
@@ -147,7 +148,7 @@ void TConversionRun::StopWorkers() {
 
 void TConversionRun::Close(const std::string& reason) {
     FOpen = false;
-    FRetryable = FConverted < FMade;
+    FRetryable = !FListChanged && FConverted < FMade;
     AddToLog(lkProgram, ConvertedText(Counts()) + ".");
     if (const std::string failed = FailedText(Counts()); !failed.empty())
         AddToLog(lkProgram, failed + ".");
