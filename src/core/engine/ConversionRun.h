@@ -88,8 +88,12 @@ public:
     // The commands a retry would run: those of the closed run that did not convert, in the
     // order they were made; none while a run is open or after ForgetRetry.
     std::vector<TConverterCommand> RetryCommands() const;
-    // The list the run came from has changed: what did not convert is no longer offered again.
-    void ForgetRetry() { FRetryable = false; }
+    // The list the run came from has changed: what did not convert is no longer offered again,
+    // also when the change comes while the run is still open.
+    void ForgetRetry() {
+        FRetryable = false;
+        FListChanged = true;
+    }
     // The time left of the open run at now; empty until it can be told.
     std::string TimeLeft() const;
 
@@ -130,6 +134,8 @@ private:
     bool FRetryable = false;
     // The run has closed; its work folder goes once no worker has a child any more.
     bool FWorkEnded = false;
+    // The source list has changed since Begin: the run closes with nothing to retry.
+    bool FListChanged = false;
     // The arguments of the commands that converted: they name the source and output at once.
     std::set<std::vector<std::string>> FConvertedCommands;
     TTimeLeftEstimate FTimeLeft;
