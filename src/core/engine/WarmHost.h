@@ -2,6 +2,7 @@
 
 #include "ConverterCommand.h"
 #include "TJvCreateProcess.h"
+#include "WarmSocketFolder.h"
 #include "core/platform/Dispatcher.h"
 
 #include <chrono>
@@ -14,6 +15,8 @@ enum TWarmState { wsOff, wsStarting, wsReady, wsGone };
 // The paths the warm converter needs, all in the program folder.
 struct TWarmTools {
     std::string CalibreDebug;
+    // The converter the warm converter stands in for.
+    std::string Converter;
     std::string HostScript;
     std::string Client;
 };
@@ -31,7 +34,8 @@ public:
     TWarmHost(const TWarmHost&) = delete;
     TWarmHost& operator=(const TWarmHost&) = delete;
 
-    // Starts the host unless it was started before; without one of the tools nothing starts.
+    // Starts the host unless it was started before; without one of the tools, or with tools of
+    // two Calibres, nothing starts. Clears the socket folders that killed programs left.
     void Start(const TWarmTools& tools);
     // The command a worker runs for command: the warm client while the host starts or runs,
     // else command itself. The command log keeps showing command.
@@ -50,7 +54,7 @@ private:
     std::unique_ptr<TJvCreateProcess> FProcess;
     TWarmState FState = wsOff;
     std::string FClient;
-    std::string FSocketFolder;
+    TWarmSocketFolder FSocketFolder;
     std::string FSocketPath;
     std::chrono::steady_clock::time_point FDeadline;
 };
