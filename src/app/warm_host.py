@@ -102,7 +102,6 @@ def run_child(conn, fds, pgid, cwd, args, env):
     signal.signal(signal.SIGCHLD, signal.SIG_DFL)
     signal.signal(signal.SIGTERM, signal.SIG_DFL)
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    signal.set_wakeup_fd(-1)
     die_with_parent(signal.SIGKILL)
     try:
         os.setpgid(0, pgid)
@@ -162,30 +161,46 @@ class Host:
 
     def accept(self):
         conn, _ = self.listener.accept()
+        fds = []
         try:
             if not peer_allowed(conn, self.program_pid):
-                conn.close()
                 return
             conn.settimeout(5.0)
-            data, fds, _flags, _addr = socket.recv_fds(conn, MAX_REQUEST, 3)
+            data, fds, flags, _addr = socket.recv_fds(conn, MAX_REQUEST, 3)
+            if flags & (socket.MSG_TRUNC | socket.MSG_CTRUNC):
+                raise ValueError('more than a request')
             request = parse_request(data)
             if len(fds) != 3:
                 raise ValueError('descriptors missing')
+            self.start(conn, fds, *request)
+            conn = None
         except (OSError, ValueError):
-            conn.close()
-            return
-        self.start(conn, fds, *request)
+            pass
+        finally:
+            # The request's descriptors are the child's now, or nobody's: the host keeps none.
+            for fd in fds:
+                os.close(fd)
+            if conn is not None:
+                conn.close()
 
     def start(self, conn, fds, pgid, cwd, args, env):
         sys.stdout.flush()
         sys.stderr.flush()
         pid = os.fork()
         if pid == 0:
-            self.listener.close()
-            os.close(self.wake_read)
-            run_child(conn, fds, pgid, cwd, args, env)
-        for fd in fds:
-            os.close(fd)
+            try:
+                # The child keeps only what its conversion needs: nothing of the host's own.
+                signal.set_wakeup_fd(-1)
+                self.listener.detach()
+                for other in self.children.values():
+                    other.detach()
+                keep = sorted([conn.fileno()] + fds)
+                for low, high in zip([2] + keep, keep + [os.sysconf('SC_OPEN_MAX')]):
+                    os.closerange(low + 1, high)
+                run_child(conn, fds, pgid, cwd, args, env)
+            except BaseException:
+                traceback.print_exc()
+            os._exit(1)
         self.children[pid] = conn
 
     def reap(self):

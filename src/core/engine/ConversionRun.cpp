@@ -50,6 +50,7 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
     FOpen = false;
     FRetryable = false;
     FWorkEnded = false;
+    FListChanged = false;
     FConvertedCommands.clear();
     FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
@@ -151,7 +152,7 @@ void TConversionRun::StopWorkers() {
 
 void TConversionRun::Close(const std::string& reason) {
     FOpen = false;
-    FRetryable = FConverted < FMade;
+    FRetryable = !FListChanged && FConverted < FMade;
     AddToLog(lkProgram, ConvertedText(Counts()) + ".");
     if (const std::string failed = FailedText(Counts()); !failed.empty())
         AddToLog(lkProgram, failed + ".");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandRouter.h"
 #include "ConversionPlanner.h"
 #include "ConversionWorker.h"
 #include "RunServices.h"
@@ -7,7 +8,6 @@
 #include "TimeLeft.h"
 #include "WorkFolder.h"
 #include "core/platform/Dispatcher.h"
-#include "core/warm/WarmHost.h"
 
 #include <array>
 #include <memory>
@@ -75,7 +75,7 @@ public:
     void StopWorkers();
 
     // Conversions of later launches go through host while it can take them; null: never.
-    void UseWarmHost(TWarmHost* host) { FWarm = host; }
+    void UseWarmHost(TCommandRouter* host) { FWarm = host; }
 
     bool IsOpen() const { return FOpen; }
     const TPlanOptions& Choices() const { return FChoices; }
@@ -88,8 +88,12 @@ public:
     // The commands a retry would run: those of the closed run that did not convert, in the
     // order they were made; none while a run is open or after ForgetRetry.
     std::vector<TConverterCommand> RetryCommands() const;
-    // The list the run came from has changed: what did not convert is no longer offered again.
-    void ForgetRetry() { FRetryable = false; }
+    // The list the run came from has changed: what did not convert is no longer offered again,
+    // also when the change comes while the run is still open.
+    void ForgetRetry() {
+        FRetryable = false;
+        FListChanged = true;
+    }
     // The time left of the open run at now; empty until it can be told.
     std::string TimeLeft() const;
 
@@ -120,7 +124,7 @@ private:
     TWorkFolder FWork;
     std::unique_ptr<TConversionPlanner> FPlanner;
     TPlanOptions FChoices;
-    TWarmHost* FWarm = nullptr;
+    TCommandRouter* FWarm = nullptr;
     std::string FConsoleFolder;
     int FMade = 0;
     int FEnded = 0;
@@ -130,6 +134,8 @@ private:
     bool FRetryable = false;
     // The run has closed; its work folder goes once no worker has a child any more.
     bool FWorkEnded = false;
+    // The source list has changed since Begin: the run closes with nothing to retry.
+    bool FListChanged = false;
     // The arguments of the commands that converted: they name the source and output at once.
     std::set<std::vector<std::string>> FConvertedCommands;
     TTimeLeftEstimate FTimeLeft;

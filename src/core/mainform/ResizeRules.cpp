@@ -6,8 +6,8 @@ int FileListNameWidth(int fileListClientWidth, int sizeColumnWidth, int formatCo
     return fileListClientWidth - sizeColumnWidth - formatColumnWidth - 20;
 }
 
-int ProgressListNameWidth(int fileListClientWidth, int fileListSizeColumnWidth) {
-    return fileListClientWidth - fileListSizeColumnWidth - 20;
+int ProgressListNameWidth(int fileListClientWidth, int stateColumnWidth) {
+    return fileListClientWidth - stateColumnWidth - 20;
 }
 
 int StatusPanel1Width(int statusBarClientWidth, int panel0Width, int panel2Width) {

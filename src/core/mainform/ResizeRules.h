@@ -8,8 +8,8 @@
 // Name column of the source list.
 int FileListNameWidth(int fileListClientWidth, int sizeColumnWidth, int formatColumnWidth);
 // Name column of the progress list; it is measured on the source list, which fills the same
-// area and whose second column is as wide as the progress list's state column.
-int ProgressListNameWidth(int fileListClientWidth, int fileListSizeColumnWidth);
+// area (the progress list may be hidden, and then it is not laid out).
+int ProgressListNameWidth(int fileListClientWidth, int stateColumnWidth);
 // Status panel 1, between the fixed panels 0 and 2.
 int StatusPanel1Width(int statusBarClientWidth, int panel0Width, int panel2Width);
 

@@ -2,6 +2,7 @@
 
 #include "NaturalOrder.h"
 #include "SourceRules.h"
+#include "core/engine/WorkFolder.h"
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <ranges>
+#include <string_view>
 
 // Marks an operation running and clears the stop request for its whole length.
 class TIntake::TRunning {
@@ -36,11 +39,20 @@ auto AssignOnExit(std::string& target, std::string value) {
     return TScopeGuard([&target, kept = std::move(value)] { target = kept; });
 }
 
+// Whether one of the path's folders, or the path itself, is a work folder of conversions.
+bool InWorkFolder(std::string_view path) {
+    for (const auto part : std::views::split(path, '/'))
+        if (std::string_view(part.begin(), part.end()) == kWorkFolderName)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TIntake::TIntake() {
     FSearch.Matches = [](const std::string& name) { return HasSupportedExtension(name); };
-    FSearch.OnFindFile = [this](const std::string& path) { AddFile(path); };
+    FSearch.Enters = [](const std::string& name) { return name != kWorkFolderName; };
+    FSearch.OnFindFile = [this](const std::string& path) { Offer(path); };
     FSearch.OnProgress = [this] { Service(); };
     FSearch.OnSkipFolder = [this](const std::string& folder, int error) {
         SkipFolder(folder, error);
@@ -57,6 +69,11 @@ void TIntake::Service() {
         ServiceEvents();
 }
 
+void TIntake::Offer(const std::string& path) {
+    if (!InWorkFolder(path))
+        AddFile(path);
+}
+
 void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastDir) {
     const TRunning running(*this);
     const auto setLastDir = AssignOnExit(lastDir, paths.empty() ? lastDir : FolderOf(paths.back()));
@@ -64,7 +81,7 @@ void TIntake::AddFiles(const std::vector<std::string>& paths, std::string& lastD
         Service();
         if (FStopAddFiles)
             break;
-        AddFile(path);
+        Offer(path);
     }
 }
 
@@ -90,7 +107,7 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
         Service();
         if (FStopAddFiles)
             break;
-        AddFile(prefix + name);
+        Offer(prefix + name);
     }
 }
 
@@ -110,7 +127,7 @@ void TIntake::Drop(const std::vector<std::string>& names, std::string& lastDir) 
         if (IsExistingFolder(name)) {
             folders.push_back(WithoutTrailingSlash(name));
         } else if (HasSupportedExtension(name)) {
-            AddFile(name);
+            Offer(name);
             lastDir = FolderOf(name);
         }
     }

@@ -9,7 +9,8 @@
 // The four ways files enter the source list. Candidates go to AddFile; between entries the
 // operations service pending window events, which is where an abort request arrives. An
 // exception from AddFile ends the operation and leaves it to the caller; lastDir is still set
-// as the operation says.
+// as the operation says. Nothing inside a work folder of conversions (WorkFolder.h) is a
+// candidate: those are the program's own unfinished books, gone once they are moved into place.
 class TIntake {
 public:
     std::function<void(const std::string& path)> AddFile;
@@ -36,6 +37,7 @@ public:
 private:
     class TRunning;
     void Service();
+    void Offer(const std::string& path);
     void SkipFolder(const std::string& folder, int error);
 
     TRecursiveSearch FSearch;

@@ -107,7 +107,7 @@ TRecursiveSearch::TFolderResult TRecursiveSearch::ReadFolder(const std::string& 
         if (IsDotEntry(entry->d_name))
             continue;
         const TEntryKind kind = KindOf(folder, *entry);
-        if (kind == ekFolder)
+        if (kind == ekFolder && (!Enters || Enters(entry->d_name)))
             subFolders.push_back(folder + entry->d_name);
         else if (kind == ekFile && (!Matches || Matches(entry->d_name)))
             files.push_back(folder + entry->d_name);

@@ -11,6 +11,8 @@
 class TRecursiveSearch {
 public:
     std::function<bool(const std::string& name)> Matches;
+    // Whether a sub-folder of this name is entered; every one when unset.
+    std::function<bool(const std::string& name)> Enters;
     std::function<void(const std::string& path)> OnFindFile;
     std::function<void()> OnProgress;
     // A folder that could not be opened or listed to its end (too deep, removed meanwhile, no

@@ -1,11 +1,11 @@
 #include "WarmHost.h"
 
+#include "core/engine/CalibreTools.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -13,20 +13,11 @@ namespace {
 // Loading Calibre takes about a second; a host that is not ready long after has hung.
 constexpr std::chrono::seconds StartLimit{20};
 
-// A folder only this user can enter, for the host's socket.
-std::string MakePrivateFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string pattern =
-        std::string(runtime != nullptr && IsExistingFolder(runtime) ? runtime : "/tmp") +
-        "/shelfshift-warm-XXXXXX";
-    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
 } // namespace
 
 TWarmTools WarmToolsIn(const std::string& programFolder) {
     const std::string folder = AddTrailingSlash(programFolder);
-    return {folder + "Calibre/calibre-debug", folder + "warm_host.py",
+    return {CalibreDebugPath(programFolder), ConverterPath(programFolder), folder + "warm_host.py",
             folder + "shelfshift-warm-client"};
 }
 
@@ -44,12 +35,14 @@ void TWarmHost::Start(const TWarmTools& tools) {
     FState = wsGone;
     if (!IsExistingFile(tools.HostScript) || !IsExistingFile(tools.Client))
         return; // no warm converter in this program folder: plain conversions, as always
-    if (!IsExistingFile(tools.CalibreDebug))
-        return GiveUp(tools.CalibreDebug + " is missing");
-    FSocketFolder = MakePrivateFolder();
-    if (FSocketFolder.empty())
+    // Books go through the converter the user chose, or through its very code.
+    if (const std::optional<std::string> mismatch =
+            WarmToolsMismatch(tools.Converter, tools.CalibreDebug))
+        return GiveUp(*mismatch);
+    RemoveLeftoverSocketFolders(WarmSocketParent());
+    if (!FSocketFolder.Make(WarmSocketParent()))
         return GiveUp("no private folder for its socket");
-    FSocketPath = FSocketFolder + "/host";
+    FSocketPath = FSocketFolder.Path() + "/host";
     FClient = tools.Client;
     FProcess = std::make_unique<TConsoleProcess>(FDispatcher);
     FProcess->OnRead = [this](const std::string& line, bool) { HostLine(line); };
@@ -98,9 +91,5 @@ void TWarmHost::GiveUp(const std::string& reason) {
 }
 
 void TWarmHost::RemoveSocketFolder() {
-    if (FSocketFolder.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(FSocketFolder, ignored);
-    FSocketFolder.clear();
+    FSocketFolder.Remove();
 }

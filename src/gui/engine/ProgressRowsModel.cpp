@@ -87,6 +87,13 @@ QString TProgressRowsModel::RowStateText(const TRow& row) {
     return StateText(row.State) + QStringLiteral(" %1%").arg(row.Percent);
 }
 
+QStringList TProgressRowsModel::WidestStateTexts() {
+    QStringList texts;
+    for (const TRowState state : {rsConverting, rsDone, rsError, rsStopped})
+        texts.append(RowStateText({{}, state, 100}));
+    return texts;
+}
+
 QString TProgressRowsModel::StateText(TRowState state) {
     switch (state) {
     case rsConverting:

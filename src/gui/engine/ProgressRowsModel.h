@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static QString StateText(TRowState state);
+    // Every text the "State" column can show at its widest: each state, converting at 100 %.
+    static QStringList WidestStateTexts();
 
 private:
     struct TRow {

@@ -13,9 +13,7 @@
 void TMainForm::SetUpRunResults() {
     ui->RetryBtn->hide();
     connect(ui->RetryBtn, &QToolButton::clicked, this, &TMainForm::RetryBtnClick);
-    for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FFiles, change, this, &TMainForm::SourceListChanged);
-    connect(FFiles, &QAbstractItemModel::modelReset, this, &TMainForm::SourceListChanged);
+    connect(FFiles, &TSourceListModel::ListChanged, this, &TMainForm::SourceListChanged);
     FNotice = new TDesktopNotice(QDBusConnection::sessionBus(), this);
     connect(FNotice, &TDesktopNotice::Activated, this, &TMainForm::RaiseWindow);
 }

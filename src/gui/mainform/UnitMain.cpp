@@ -24,12 +24,16 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -53,6 +57,24 @@ void SetFixedColumns(QHeaderView* header) {
     header->setStretchLastSection(false);
     for (int column = 1; column < header->count(); ++column)
         header->resizeSection(column, FixedColumnWidth);
+}
+
+// The width a cell of view needs to show the widest of texts whole, as the view's style lays
+// a cell out (the text and its margins), in the view's font.
+int WidestCellWidth(const QTreeView* view, const QStringList& texts) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    int widest = 0;
+    for (const QString& text : texts) {
+        option.text = text;
+        widest = std::max(
+            widest,
+            view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, {}, view).width());
+    }
+    return widest;
 }
 
 // A picture that ships with the program (see the gui library's resources).
@@ -123,9 +145,21 @@ void TMainForm::SetUpLists() {
         new TProgressRowsModel([this] { return TProgressRowsModel::StatePictures(style()); }, this);
     ui->ProgressList->setModel(FProgressRows);
     SetFixedColumns(ui->ProgressList->header());
+    FitStateColumn();
     // The name columns follow the list's visible width, which settles only once the list
     // itself has been laid out.
     ui->FileList->viewport()->installEventFilter(this);
+    ui->ProgressList->installEventFilter(this);
+}
+
+// The designed width, or wider when a state ("Converting 100%") would not show whole in the
+// list's font; measured again whenever the font or the style changes.
+void TMainForm::FitStateColumn() {
+    QHeaderView* header = ui->ProgressList->header();
+    const int width =
+        std::max({FixedColumnWidth, header->sectionSizeHint(1),
+                  WidestCellWidth(ui->ProgressList, TProgressRowsModel::WidestStateTexts())});
+    header->resizeSection(1, width);
 }
 
 void TMainForm::SetUpComponents() {
@@ -287,7 +321,7 @@ void TMainForm::FormResize() {
     ui->FileList->header()->resizeSection(
         0, FileListNameWidth(clientWidth, files->sectionSize(1), files->sectionSize(2)));
     ui->ProgressList->header()->resizeSection(
-        0, ProgressListNameWidth(clientWidth, files->sectionSize(1)));
+        0, ProgressListNameWidth(clientWidth, ui->ProgressList->header()->sectionSize(1)));
     ui->sStatusBar1Panel1->resize(StatusPanel1Width(ui->sStatusBar1->contentsRect().width(),
                                                     ui->sStatusBar1Panel0->width(),
                                                     ui->sStatusBar1Panel2->width()),
@@ -322,6 +356,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize &&
         (watched == ui->FileList->viewport() || watched == ui->sStatusBar1))
         FormResize();
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+        watched == ui->ProgressList) {
+        FitStateColumn();
+        FormResize();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

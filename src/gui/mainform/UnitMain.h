@@ -153,6 +153,7 @@ private:
     void SetUpKeys();
     void SetUpAccessibility();
     void FitSizesToFont();
+    void FitStateColumn();
     void RestorePlace();
     void KeepPlace();
 

@@ -23,6 +23,7 @@ void TSourceListModel::Publish() {
     beginInsertRows({}, FPublished, Count() - 1);
     FPublished = Count();
     endInsertRows();
+    emit ListChanged();
 }
 
 // One pass over the rows, announced as one change of the layout: removing run by run would
@@ -54,6 +55,7 @@ void TSourceListModel::RemoveRows(std::vector<int> rows) {
     FRows.resize(at);
     FPublished = Count();
     emit layoutChanged();
+    emit ListChanged();
 }
 
 void TSourceListModel::MovePersistentIndexes(const std::vector<int>& newRow) {
@@ -72,6 +74,7 @@ void TSourceListModel::Clear() {
     FRows.clear();
     FPublished = 0;
     endResetModel();
+    emit ListChanged();
 }
 
 void TSourceListModel::SetChecked(int row, bool checked) {

@@ -44,6 +44,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    // Rows have been added, removed or cleared, however the view was told (a removal is one
+    // change of the layout, not rows removed).
+    void ListChanged();
+
 private:
     void MovePersistentIndexes(const std::vector<int>& newRow);
 

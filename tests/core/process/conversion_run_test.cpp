@@ -250,6 +250,21 @@ TEST_F(ConversionRunTest, TheEndCountsWhatConvertedAndKeepsWhatDidNotForARetry) 
     EXPECT_TRUE(Run.RetryCommands().empty());
 }
 
+// A book taken out of the list while the run converts is not offered again at its end; the
+// next run is retryable again.
+TEST_F(ConversionRunTest, AListChangedWhileTheRunIsOpenLeavesNothingToRetry) {
+    ASSERT_TRUE(StartRun(Choices(StandardConverter()), Books({"a.epub", "fail.epub"})));
+    Run.ForgetRetry();
+    ASSERT_TRUE(RunUntilClosed());
+    EXPECT_EQ(Run.Counts().Failed, 1);
+    EXPECT_TRUE(Run.RetryCommands().empty());
+
+    View.Closings = 0;
+    ASSERT_TRUE(StartRun(Choices(StandardConverter()), Books({"a.epub", "fail.epub"})));
+    ASSERT_TRUE(RunUntilClosed());
+    EXPECT_EQ(Run.RetryCommands().size(), 1u);
+}
+
 TEST_F(ConversionRunTest, AfterStopTheStoppedAndTheUnstartedAreLeftToRetry) {
     const std::vector<std::string> books = Books({"a.epub", "hang.epub", "c.epub"});
     ASSERT_TRUE(StartRun(Choices(StandardConverter(), 1), books));

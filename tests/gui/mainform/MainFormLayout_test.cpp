@@ -1,6 +1,7 @@
 // The main window's controls as the user meets them: names, captions, hints, contents, sizes.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "gui/engine/ProgressRowsModel.h"
 #include "gui/mainform/UnitMain.h"
 #include "gui/sources/SourceListModel.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -316,7 +318,11 @@ private slots:
         for (int column = 0; column < titles.size(); ++column)
             QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), titles[column]);
         for (int column = 1; column < titles.size(); ++column) {
-            QCOMPARE(list->header()->sectionSize(column), 100);
+            // The state column grows beyond 100 when its longest text needs it (below).
+            if (list->objectName() == "FileList")
+                QCOMPARE(list->header()->sectionSize(column), 100);
+            else
+                QVERIFY(list->header()->sectionSize(column) >= 100);
             QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
                      int(Qt::AlignCenter));
         }
@@ -324,6 +330,43 @@ private slots:
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!list->rootIsDecorated());
+    }
+
+    // A converting row's state shows whole ("Converting 100%"), in a small font and a large one;
+    // the name column gives up what the state column takes.
+    void stateColumnShowsTheWidestStateWhole_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("20 pt") << 20;
+    }
+
+    void stateColumnShowsTheWidestStateWhole() {
+        QFETCH(int, pointSize);
+        auto* list = F->Control<QTreeView>("ProgressList");
+        auto* rows = qobject_cast<TProgressRowsModel*>(list->model());
+        QVERIFY(rows);
+        const QFont before = F->Main().font();
+        const auto restore = qScopeGuard([&] {
+            rows->Clear();
+            F->Main().setFont(before);
+            F->Main().SetPanelState(TPanelState::psNormal);
+        });
+        QFont font = before;
+        font.setPointSize(pointSize);
+        F->Main().setFont(font);
+        F->Main().SetPanelState(TPanelState::psConverting);
+        rows->SetPercent(rows->Append("book.epub"), 100);
+        QCOMPARE(rows->index(0, 1).data().toString(), QString("Converting 100%"));
+        QCOMPARE(list->font().pointSize(), pointSize);
+
+        const int state = list->header()->sectionSize(1);
+        // What the list's own delegate asks for the row's state (public in the base class).
+        const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1);
+        QVERIFY2(state >= QFontMetrics(list->font()).horizontalAdvance("Converting 100%"),
+                 qPrintable(QString::number(state)));
+        QVERIFY2(state >= needed, qPrintable(QString("%1 < %2").arg(state).arg(needed)));
+        QCOMPARE(list->header()->sectionSize(0) + state,
+                 F->Control<QTreeView>("FileList")->viewport()->width() - 20);
     }
 
     void fileListRowsAre22PixelsHigh() {

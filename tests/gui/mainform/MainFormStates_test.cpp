@@ -36,7 +36,10 @@ private:
         const QTreeView* files = List("FileList");
         const int client = files->viewport()->width();
         QCOMPARE(files->header()->sectionSize(0), client - 100 - 100 - 20);
-        QCOMPARE(List("ProgressList")->header()->sectionSize(0), client - 100 - 20);
+        // The state column is as wide as its longest text, 100 at least.
+        const int state = List("ProgressList")->header()->sectionSize(1);
+        QVERIFY(state >= 100);
+        QCOMPARE(List("ProgressList")->header()->sectionSize(0), client - state - 20);
         const QWidget* bar = F->Control("sStatusBar1");
         QCOMPARE(StatusPanelWidth(1), bar->contentsRect().width() - 50 - 180 - 80);
         // The panels stand side by side from the left edge.
@@ -189,6 +192,7 @@ private slots:
         ResizeClient(QSize(1100, 700));
         const int fileName = List("FileList")->header()->sectionSize(0);
         const int progressName = List("ProgressList")->header()->sectionSize(0);
+        const int state = List("ProgressList")->header()->sectionSize(1);
         const int panel1 = StatusPanelWidth(1);
 
         ResizeClient(F->Main().minimumSize());
@@ -199,7 +203,7 @@ private slots:
         QCOMPARE(StatusPanelWidth(1), panel1 - change);
         for (int column : {1, 2})
             QCOMPARE(List("FileList")->header()->sectionSize(column), 100);
-        QCOMPARE(List("ProgressList")->header()->sectionSize(1), 100);
+        QCOMPARE(List("ProgressList")->header()->sectionSize(1), state);
         QCOMPARE(StatusPanelWidth(0), 180);
         QCOMPARE(StatusPanelWidth(2), 50);
         VerifyResizeRules();

@@ -7,9 +7,12 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -40,6 +43,12 @@ private:
     void Open(const std::string& name) { F->Make("gates/" + name); }
     QAbstractItemModel* Sources() { return F->Control<QTreeView>("FileList")->model(); }
     QString SourceTip(int row) { return Sources()->index(row, 0).data(Qt::ToolTipRole).toString(); }
+    std::set<std::string> Listed() {
+        std::set<std::string> paths;
+        for (int row = 0; row < F->Main().FileCount(); ++row)
+            paths.insert(F->Main().FilePath(row));
+        return paths;
+    }
     bool SourceMarked(int row) {
         return !Sources()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull();
     }
@@ -121,6 +130,60 @@ private slots:
         F->Drop({F->Make("lib/new.epub")});
         QCOMPARE(F->StatusText(), QString());
         QVERIFY(!F->RetryShown());
+    }
+
+    // Every change of the list, whichever way it comes, takes the counts and Retry Failed away:
+    // they belong to the list as it was, and a book taken out of it is not converted again.
+    void everyChangeOfTheListEndsTheRetry_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("removesTheFailed");
+        QTest::newRow("drop") << "drop" << false;
+        QTest::newRow("Add Files") << "add" << false;
+        QTest::newRow("Remove Selected") << "remove" << true;
+        QTest::newRow("Delete key") << "delete" << true;
+        QTest::newRow("Remove All") << "clear" << true;
+    }
+
+    void everyChangeOfTheListEndsTheRetry() {
+        QFETCH(QString, change);
+        QFETCH(bool, removesTheFailed);
+        F->Converter().Install("case \"$1\" in *bad*) exit 1;; esac\n" +
+                               TFakeConverter::WriteOutput());
+        const std::string good = F->Make("lib/good.epub");
+        const std::string bad = F->Make("lib/bad.epub");
+        F->Drop({good, bad});
+        F->SetFormat("MOBI");
+        QVERIFY(F->RunToTheEnd());
+        QCOMPARE(F->StatusText(), QString("Converted 1 of 2 books. Failed: 1."));
+        QVERIFY(F->RetryShown());
+
+        if (change == "drop") {
+            F->Drop({F->Make("lib/new.epub")});
+        } else if (change == "add") {
+            F->AddThroughDialog({F->Make("lib/new.epub")});
+        } else if (change == "remove") {
+            F->Select({1});
+            F->Control<QToolButton>("RemoveBtn")->click();
+        } else if (change == "delete") {
+            QTreeView* list = F->Control<QTreeView>("FileList");
+            F->ShowMain().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&F->Main()));
+            F->Select({1});
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+        } else {
+            F->Dialogs().QueueAnswer(mbYes);
+            F->Control<QToolButton>("ClearBtn")->click();
+        }
+        QCOMPARE(!Listed().contains(bad), removesTheFailed);
+
+        QCOMPARE(F->StatusText(), QString());
+        QVERIFY(!F->RetryShown());
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        F->ClickRetry();
+        QVERIFY(!F->Converting());
+        QCOMPARE(F->Converter().ConversionsBySource(),
+                 (std::map<std::string, int>{{good, 1}, {bad, 1}}));
     }
 
     void aRunWithoutFailuresOffersNoRetry() {

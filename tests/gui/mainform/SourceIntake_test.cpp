@@ -259,6 +259,64 @@ private slots:
         QCOMPARE(Counter(), QString("4 files"));
     }
 
+    // The books a run writes in the output folder's work folder are the program's own and
+    // unfinished; no intake lists them, whether it is pointed at them, at the output folder or
+    // at a folder above it.
+    void noIntakeListsTheWorkFolder_data() {
+        QTest::addColumn<QString>("intake");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("listed");
+        const QString half = "out/.shelfshift-work/run-41-x/1/half.epub";
+        QTest::newRow("Add Files on a book in it")
+            << "A1" << QStringList{half, "lib/a.epub"} << QStringList{"lib/a.epub"};
+        QTest::newRow("Add Folder on the output folder")
+            << "A2" << QStringList{"out"} << QStringList{"out/done.epub"};
+        QTest::newRow("Add Folder on a conversion's folder")
+            << "A2" << QStringList{"out/.shelfshift-work/run-41-x/1"} << QStringList{};
+        QTest::newRow("Add Folder with Sub-Folders above the output folder")
+            << "A3" << QStringList{""} << QStringList{"lib/a.epub", "out/done.epub"};
+        QTest::newRow("drop") << "drop" << QStringList{half, "out"} << QStringList{"out/done.epub"};
+        QTest::newRow("command line") << "command line" << QStringList{"lib/a.epub", half, "out"}
+                                      << QStringList{"lib/a.epub", "out/done.epub"};
+    }
+
+    void noIntakeListsTheWorkFolder() {
+        QFETCH(QString, intake);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, listed);
+        Make("lib/a.epub");
+        Make("out/done.epub");
+        Make("out/.shelfshift-work/run-41-x/1/half.epub");
+        Make("out/.shelfshift-work/run-41-x/2/Sci-Fi/deeper.epub");
+        TPaths paths;
+        QList<QUrl> urls;
+        for (const QString& relative : given) {
+            paths.push_back(relative.isEmpty() ? Root() : At(relative.toUtf8().constData()));
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(paths.back())));
+        }
+
+        if (intake == "A1") {
+            F->Dialogs().QueueOpenFiles(paths);
+            Trigger("A1");
+        } else if (intake == "A2" || intake == "A3") {
+            F->Dialogs().QueueFolder(paths.at(0));
+            Trigger(intake.toUtf8().constData());
+        } else if (intake == "drop") {
+            QVERIFY(F->DropUrls(urls));
+        } else {
+            F->Main().OpenPaths(paths);
+        }
+
+        TPaths expected;
+        for (const QString& relative : listed)
+            expected.push_back(At(relative.toUtf8().constData()));
+        QTRY_COMPARE(Counter(), QString("%1 files").arg(expected.size()));
+        TPaths rows = Rows();
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, expected);
+        QVERIFY(FileAddLog().empty());
+    }
+
     void dropDuringAnIntakeWaitsForItsEnd() {
         for (int i = 0; i < 5; ++i)
             Make(QString("tree/%1.epub").arg(i));

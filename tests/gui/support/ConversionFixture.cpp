@@ -133,7 +133,10 @@ TFakeConverter::~TFakeConverter() {
 }
 
 void TFakeConverter::Install(const std::string& body) {
+    // The second line names the entry point of Calibre's own ebook-convert, as a warm converter
+    // standing in for this one requires.
     const std::string script = "#!/bin/sh\n"
+                               "# stand-in for calibre.ebooks.conversion.cli\n"
                                "REC='" +
                                FRecord.path().toStdString() +
                                "'\n"

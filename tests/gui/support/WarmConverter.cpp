@@ -36,7 +36,9 @@ TWarmConverter::TWarmConverter(TTestProgramFolder& folder) {
         throw std::runtime_error("cannot create a record folder for the warm converter");
     InstallWarmConverter(folder);
     WriteFakeCalibre();
+    // A launcher of the same kind as the fake converter, beside it: the two pass for one Calibre.
     const QByteArray debug = "#!/bin/sh\n"
+                             "# stand-in for calibre.debug\n"
                              ": > '" +
                              FRecord.path().toUtf8() +
                              "/host.'$$\n"
@@ -58,12 +60,25 @@ void TWarmConverter::WriteFakeCalibre() {
         Write(python + package + "/__init__.py", "");
     Write(python + "/customize/ui.py", "def input_format_plugins():\n    return []\n\n\n"
                                        "def output_format_plugins():\n    return []\n");
-    Write(python + "/ebooks/conversion/cli.py", "import os\n\n\n"
-                                                "def main(args):\n"
-                                                "    open('" +
-                                                    FRecord.path().toUtf8() +
-                                                    "/warm.%d' % os.getpid(), 'w').close()\n"
-                                                    "    os.execv(args[0], args)\n");
+    // The record of a conversion lists the descriptors open in the child as it starts
+    // converting (the listing's own is closed by then).
+    Write(python + "/ebooks/conversion/cli.py",
+          "import os\n\n\n"
+          "def main(args):\n"
+          "    fds = [fd for fd in map(int, os.listdir('/proc/self/fd')) if is_open(fd)]\n"
+          "    record = '" +
+              FRecord.path().toUtf8() +
+              "/%s.%d'\n"
+              "    with open(record % ('.warm', os.getpid()), 'w') as f:\n"
+              "        f.write(' '.join(map(str, sorted(fds))))\n"
+              "    os.rename(record % ('.warm', os.getpid()), record % ('warm', os.getpid()))\n"
+              "    os.execv(args[0], args)\n\n\n"
+              "def is_open(fd):\n"
+              "    try:\n"
+              "        os.fstat(fd)\n"
+              "        return True\n"
+              "    except OSError:\n"
+              "        return False\n");
 }
 
 std::vector<pid_t> TWarmConverter::PidsOf(const QString& prefix) const {
@@ -75,6 +90,15 @@ std::vector<pid_t> TWarmConverter::PidsOf(const QString& prefix) const {
 
 std::vector<pid_t> TWarmConverter::WarmConversions() const {
     return PidsOf("warm");
+}
+
+std::vector<std::string> TWarmConverter::ConversionDescriptors() const {
+    std::vector<std::string> lists;
+    for (const QString& name : QDir(FRecord.path()).entryList({"warm.*"}, QDir::Files)) {
+        QFile file(FRecord.filePath(name));
+        lists.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "?");
+    }
+    return lists;
 }
 
 std::vector<pid_t> TWarmConverter::Hosts() const {

@@ -25,6 +25,8 @@ public:
 
     // The process ids of the conversions the host's children ran.
     std::vector<pid_t> WarmConversions() const;
+    // For each of them, the descriptors open in the child when it began to convert ("0 1 2").
+    std::vector<std::string> ConversionDescriptors() const;
     // The hosts started so far.
     std::vector<pid_t> Hosts() const;
 
