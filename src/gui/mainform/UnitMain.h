@@ -3,6 +3,7 @@
 #include "core/branding/Branding.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/engine/ConversionRun.h"
+#include "core/warm/WarmHost.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"
