@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -88,6 +89,13 @@ void MoveTo(int Fd, int Target) {
         ::dup2(Fd, Target);
 }
 
+// Whatever the program inherited without close-on-exec (from the file manager that started it,
+// say) stays out of the converters. Marked rather than closed, so the error report still works
+// until exec; a kernel without close_range leaves them, as before.
+void KeepOnlyStandardDescriptors() {
+    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+}
+
 // A converter outlives no program, even one killed outright: the child dies with the thread that
 // started it. Children start from the user-interface thread, which lives as long as the program.
 // A parent that died before the request took effect is seen in the parent's number.
@@ -107,6 +115,7 @@ void DieWithParent(pid_t Parent) {
     MoveTo(Input, STDIN_FILENO);
     MoveTo(Output, STDOUT_FILENO);
     MoveTo(Output, STDERR_FILENO);
+    KeepOnlyStandardDescriptors();
     ::execve(Program, Argv, environ);
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(ErrorReport, &error, sizeof error);

@@ -3,9 +3,9 @@
 #include "core/branding/Branding.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/engine/ConversionRun.h"
-#include "core/warm/WarmHost.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
+#include "core/warm/WarmHost.h"
 #include "gui/platform/QtDispatcher.h"
 
 #include <QWidget>

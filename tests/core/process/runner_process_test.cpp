@@ -5,6 +5,7 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <sched.h>
 #include <signal.h>
@@ -119,6 +120,22 @@ TEST_F(TRunnerTest, ArgumentsArriveIntact) {
     expected.push_back("");
     EXPECT_EQ(OutputAtTerminate, expected);
     EXPECT_EQ(ExitCodes, std::vector<uint32_t>{0});
+}
+
+// Descriptors the program inherited without close-on-exec (from whatever started it) stay out
+// of its converters.
+TEST_F(TRunnerTest, ChildGetsNoDescriptorBeyondItsThree) {
+    const int leaked =
+        ::open("/dev/null", O_RDONLY); // no O_CLOEXEC, as a careless parent leaves it
+    ASSERT_GE(leaked, 3);
+    const std::string fd = std::to_string(leaked);
+    Runner->SetApplicationName("/bin/sh");
+    Runner->SetArguments(
+        {"-c", "if [ -e /proc/$$/fd/" + fd + " ]; then echo open; else echo closed; fi"});
+    Runner->Run();
+    WaitForTerminate();
+    ::close(leaked);
+    EXPECT_EQ(OutputAtTerminate, (std::vector<std::string>{"closed", ""}));
 }
 
 // The user-interface thread takes nothing for a while, so the shared buffer fills up: the
