@@ -2,11 +2,11 @@
 
 #include "core/util/ScopeGuard.h"
 
-TFileInfo::TFileInfo(std::string FileName, std::string MetaToolPath,
-                     TMainThreadDispatcher& Dispatcher)
-    : FProcess(Dispatcher), FFileName(std::move(FileName)), FMetaToolPath(std::move(MetaToolPath)) {
+TFileInfo::TFileInfo(std::string fileName, std::string metaToolPath,
+                     TMainThreadDispatcher& dispatcher)
+    : FProcess(dispatcher), FFileName(std::move(fileName)), FMetaToolPath(std::move(metaToolPath)) {
     // The lines are read from the console output once the tool has ended.
-    FProcess.OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
+    FProcess.OnTerminate = [this](uint32_t exitCode) { ProcessTerminate(exitCode); };
 }
 
 void TFileInfo::Start() {

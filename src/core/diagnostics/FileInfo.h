@@ -13,7 +13,7 @@ enum TStatus { fsReading, fsDone };
 // one showing of the file information window; the tool's end arrives through the dispatcher.
 class TFileInfo {
 public:
-    TFileInfo(std::string FileName, std::string MetaToolPath, TMainThreadDispatcher& Dispatcher);
+    TFileInfo(std::string fileName, std::string metaToolPath, TMainThreadDispatcher& dispatcher);
 
     // fsReading until the tool has ended and its lines are in InfoList.
     TStatus Status() const { return FStatus; }
@@ -25,7 +25,7 @@ public:
     void Start();
 
 private:
-    void ProcessTerminate(uint32_t ExitCode);
+    void ProcessTerminate(uint32_t exitCode);
 
     TConsoleProcess FProcess;
     TStatus FStatus = fsReading;

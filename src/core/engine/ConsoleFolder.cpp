@@ -15,10 +15,10 @@ struct TOutputFile {
     std::uintmax_t Size = 0;
 };
 
-std::vector<TOutputFile> OutputFiles(const std::string& Folder) {
+std::vector<TOutputFile> OutputFiles(const std::string& folder) {
     std::vector<TOutputFile> files;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Folder, ec)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec) || entry.is_symlink(ec) ||
             entry.path().extension() != ".txt")
             continue;
@@ -32,23 +32,23 @@ std::vector<TOutputFile> OutputFiles(const std::string& Folder) {
 
 } // namespace
 
-void PruneConsoleFolder(const std::string& Folder, std::size_t MaxFiles, std::uintmax_t MaxBytes) {
-    if (Folder.empty())
+void PruneConsoleFolder(const std::string& folder, std::size_t maxFiles, std::uintmax_t maxBytes) {
+    if (folder.empty())
         return;
-    std::vector<TOutputFile> files = OutputFiles(Folder);
+    std::vector<TOutputFile> files = OutputFiles(folder);
     std::ranges::sort(files, [](const TOutputFile& a, const TOutputFile& b) {
         return a.Written != b.Written ? a.Written > b.Written : a.Path > b.Path;
     });
     std::size_t kept = 0;
     std::uintmax_t bytes = 0;
     for (const TOutputFile& file : files) {
-        if (kept < MaxFiles && file.Size <= MaxBytes - bytes) {
+        if (kept < maxFiles && file.Size <= maxBytes - bytes) {
             ++kept;
             bytes += file.Size;
             continue;
         }
         // Once one file does not fit, no older one is kept: the folder keeps the latest output.
-        kept = MaxFiles;
+        kept = maxFiles;
         std::error_code ec;
         fs::remove(file.Path, ec);
     }

@@ -9,9 +9,9 @@
 constexpr std::size_t kConsoleFolderFiles = 500;
 constexpr std::uintmax_t kConsoleFolderBytes = 256ull * 1024 * 1024;
 
-// Removes the older output files of Folder (newest first, by the time they were last written)
-// beyond the first MaxFiles, and from the first whose size would take the kept files' sizes past
-// MaxBytes on. Only regular files named "*.txt" are counted or removed; a folder that cannot be
+// Removes the older output files of folder (newest first, by the time they were last written)
+// beyond the first maxFiles, and from the first whose size would take the kept files' sizes past
+// maxBytes on. Only regular files named "*.txt" are counted or removed; a folder that cannot be
 // read is left alone.
-void PruneConsoleFolder(const std::string& Folder, std::size_t MaxFiles = kConsoleFolderFiles,
-                        std::uintmax_t MaxBytes = kConsoleFolderBytes);
+void PruneConsoleFolder(const std::string& folder, std::size_t maxFiles = kConsoleFolderFiles,
+                        std::uintmax_t maxBytes = kConsoleFolderBytes);

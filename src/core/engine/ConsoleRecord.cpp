@@ -12,41 +12,41 @@
 namespace {
 
 // The book's name as a file name: no folder part, and not hidden.
-std::string FileStem(const std::string& Name) {
-    std::string stem(FileNameOf(Name));
+std::string FileStem(const std::string& name) {
+    std::string stem(FileNameOf(name));
     if (stem.empty() || stem.front() == '.')
         stem.insert(0, "output");
     return stem;
 }
 
-std::string ErrorText(int Error) {
-    return std::error_code(Error, std::system_category()).message();
+std::string ErrorText(int error) {
+    return std::error_code(error, std::system_category()).message();
 }
 
 } // namespace
 
-void TConsoleRecord::Begin(const std::string& Folder, const std::string& Name) {
+void TConsoleRecord::Begin(const std::string& folder, const std::string& name) {
     Discard();
-    FFolder = Folder;
-    FName = Name;
-    if (Folder.empty())
+    FFolder = folder;
+    FName = name;
+    if (folder.empty())
         FFileError = "there is no cache folder";
 }
 
-void TConsoleRecord::Add(const std::string& Line, bool StartsOnNewLine) {
-    if (StartsOnNewLine || FTail.empty()) {
+void TConsoleRecord::Add(const std::string& line, bool startsOnNewLine) {
+    if (startsOnNewLine || FTail.empty()) {
         // The line before is final now.
         if (!FTail.empty() && !FBackWritten)
             WriteLine(FTail.back());
         FBackWritten = false;
         FBackCut = FNextCut;
         FNextCut = false;
-        FTail.push_back(Line);
+        FTail.push_back(line);
     } else {
         FTailBytes -= FTail.back().size();
-        FTail.back() = Line;
+        FTail.back() = line;
     }
-    FTailBytes += Line.size();
+    FTailBytes += line.size();
     Trim();
 }
 
@@ -60,32 +60,32 @@ void TConsoleRecord::Trim() {
 }
 
 // The front of a line not added yet ends the line before: that one goes to the file first.
-void TConsoleRecord::AddCut(std::string_view Front, bool OfNewLine) {
-    if (OfNewLine && !FNextCut) {
+void TConsoleRecord::AddCut(std::string_view front, bool ofNewLine) {
+    if (ofNewLine && !FNextCut) {
         if (!FTail.empty() && !FBackWritten)
             WriteLine(FTail.back());
         FBackWritten = true;
         FNextCut = true;
-    } else if (!OfNewLine) {
+    } else if (!ofNewLine) {
         FBackCut = true;
     }
     FAnyCut = true;
-    WriteText(Front);
+    WriteText(front);
 }
 
 // A line whose front is in the file already has its cut mark in place of the front.
-void TConsoleRecord::WriteLine(const std::string& Line) {
-    std::string_view text = Line;
+void TConsoleRecord::WriteLine(const std::string& line) {
+    std::string_view text = line;
     if (FBackCut && text.starts_with(TConsoleLines::kCutMark))
         text.remove_prefix(TConsoleLines::kCutMark.size());
     WriteText(text);
     WriteText("\n");
 }
 
-void TConsoleRecord::WriteText(std::string_view Text) {
+void TConsoleRecord::WriteText(std::string_view text) {
     if (!FFileError.empty())
         return;
-    FPiece += Text;
+    FPiece += text;
     if (FPiece.size() >= kPieceBytes)
         WritePiece();
 }

@@ -25,15 +25,15 @@ public:
     TConsoleRecord(const TConsoleRecord&) = delete;
     TConsoleRecord& operator=(const TConsoleRecord&) = delete;
 
-    // Starts the record of a new conversion whose whole output goes to a new file in Folder,
-    // named after Name, when there is one. A file that cannot be made (or no Folder) leaves the
+    // Starts the record of a new conversion whose whole output goes to a new file in folder,
+    // named after name, when there is one. A file that cannot be made (or no folder) leaves the
     // tail alone, which then says so.
-    void Begin(const std::string& Folder, const std::string& Name);
+    void Begin(const std::string& folder, const std::string& name);
     // One console line as the runner delivers it: a new line, or the new text of the last one.
-    void Add(const std::string& Line, bool StartsOnNewLine);
+    void Add(const std::string& line, bool startsOnNewLine);
     // The front the runner's line assembly dropped from an over-long line (see TCutEvent): it
     // goes to the file, which so holds the whole line; the tail keeps the line's end only.
-    void AddCut(std::string_view Front, bool OfNewLine);
+    void AddCut(std::string_view front, bool ofNewLine);
     // The lines for the error block, and the file with the whole output is kept. When earlier
     // lines were left out, or the fronts of over-long lines, the block starts with a line that
     // says where they are.
@@ -45,8 +45,8 @@ public:
     const std::string& FilePath() const { return FPath; }
 
 private:
-    void WriteLine(const std::string& Line);
-    void WriteText(std::string_view Text);
+    void WriteLine(const std::string& line);
+    void WriteText(std::string_view text);
     void WritePiece();
     void OpenFile();
     void Trim();

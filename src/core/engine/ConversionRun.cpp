@@ -219,13 +219,13 @@ std::string TConversionRun::NewConversionFolder() {
     return FWork.NewConversionFolder();
 }
 
-void TConversionRun::AddToLog(int ID, const std::string& MSG) {
-    FView.AddToLog(ID, MSG);
+void TConversionRun::AddToLog(int id, const std::string& msg) {
+    FView.AddToLog(id, msg);
 }
 
-void TConversionRun::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                               const std::string& FileName) {
-    FView.SaveToLog(ProcessID, MSGs, FileName);
+void TConversionRun::SaveToLog(int processId, const std::vector<std::string>& msgs,
+                               const std::string& fileName) {
+    FView.SaveToLog(processId, msgs, fileName);
 }
 
 void TConversionRun::UpdateProgress() {
@@ -241,16 +241,16 @@ TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {
     return routed;
 }
 
-std::optional<TConverterCommand> TConversionRun::TakeOverCommand(int ID) {
+std::optional<TConverterCommand> TConversionRun::TakeOverCommand(int id) {
     TConversionWorker* busiest = nullptr;
     for (const auto& worker : FProcesses)
-        if (worker->ID() != ID && worker->QueuedCount() > 0 &&
+        if (worker->ID() != id && worker->QueuedCount() > 0 &&
             (!busiest || worker->QueuedCount() > busiest->QueuedCount()))
             busiest = worker.get();
     if (!busiest)
         return std::nullopt;
     TConverterCommand command = busiest->GiveUpLastQueued();
     AddToLog(lkCommand,
-             "Process " + std::to_string(ID + 1) + " takes over:" + CommandLineText(command));
+             "Process " + std::to_string(id + 1) + " takes over:" + CommandLineText(command));
     return command;
 }

@@ -28,9 +28,9 @@ public:
     virtual void SetProgressRowPercent(int row, int percent) = 0;
     // The conversion of source failed; lastLine: the last non-blank line its converter printed.
     virtual void ConversionFailed(const std::string& source, const std::string& lastLine) = 0;
-    virtual void AddToLog(int ID, const std::string& MSG) = 0;
-    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                           const std::string& FileName) = 0;
+    virtual void AddToLog(int id, const std::string& msg) = 0;
+    virtual void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                           const std::string& fileName) = 0;
     // The run has been opened with total commands.
     virtual void RunOpened(int total) = 0;
     // ended of total commands have ended: the bar, the counter, the caption, the dock.
@@ -106,13 +106,13 @@ private:
     std::string OutputFolder() const override;
     std::string NewConversionFolder() override;
     std::string ConsoleFolder() const override { return FConsoleFolder; }
-    void AddToLog(int ID, const std::string& MSG) override;
-    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                   const std::string& FileName) override;
+    void AddToLog(int id, const std::string& msg) override;
+    void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                   const std::string& fileName) override;
     void UpdateProgress() override;
     void ChildEnded() override;
     TConverterCommand Routed(const TConverterCommand& command) override;
-    std::optional<TConverterCommand> TakeOverCommand(int ID) override;
+    std::optional<TConverterCommand> TakeOverCommand(int id) override;
 
     void LogCommands();
     void Close(const std::string& reason);

@@ -15,13 +15,13 @@ TConversionWorker::TConversionWorker(TRunServices& run, TMainThreadDispatcher& d
 
 std::unique_ptr<TConsoleProcess> TConversionWorker::NewRunner() {
     auto runner = std::make_unique<TConsoleProcess>(FDispatcher);
-    runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
-        ProcessRead(S, StartsOnNewLine);
+    runner->OnRead = [this](const std::string& s, bool startsOnNewLine) {
+        ProcessRead(s, startsOnNewLine);
     };
-    runner->OnCut = [this](std::string_view Front, bool OfNewLine) {
-        FRecord.AddCut(Front, OfNewLine);
+    runner->OnCut = [this](std::string_view front, bool ofNewLine) {
+        FRecord.AddCut(front, ofNewLine);
     };
-    runner->OnTerminate = [this](uint32_t ExitCode) { ProcessTerminate(ExitCode); };
+    runner->OnTerminate = [this](uint32_t exitCode) { ProcessTerminate(exitCode); };
     return runner;
 }
 
@@ -169,21 +169,21 @@ void TConversionWorker::MakeCommandOutputFolder() {
 
 // The record keeps what the error block needs; the runner's own copy of the lines would grow
 // with every line of a chatty converter.
-void TConversionWorker::ProcessRead(const std::string& S, bool StartsOnNewLine) {
-    FRecord.Add(S, StartsOnNewLine);
+void TConversionWorker::ProcessRead(const std::string& s, bool startsOnNewLine) {
+    FRecord.Add(s, startsOnNewLine);
     FProcess->ConsoleOutput().clear();
-    FLastLine = std::string(TrimBlanks(S));
-    if (const auto percent = ConverterPercent(S); percent && !FStoppedByUser)
+    FLastLine = std::string(TrimBlanks(s));
+    if (const auto percent = ConverterPercent(s); percent && !FStoppedByUser)
         FRun.SetProgressRowPercent(FItem, *percent);
 }
 
-void TConversionWorker::ProcessTerminate(uint32_t ExitCode) {
+void TConversionWorker::ProcessTerminate(uint32_t exitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
         // Stop has marked the row; the queue goes no further
     } else {
-        CommandEnded(ExitCode);
+        CommandEnded(exitCode);
         if (FQueueEnded)
             ++FCommandIndex; // ended just before Stop: it counts, and nothing follows
         else
@@ -194,12 +194,12 @@ void TConversionWorker::ProcessTerminate(uint32_t ExitCode) {
 
 // Marks the row by how the command ended and reports its end to the run. A converter that
 // says it succeeded but left no book has failed as well.
-void TConversionWorker::CommandEnded(uint32_t ExitCode) {
+void TConversionWorker::CommandEnded(uint32_t exitCode) {
     std::vector<std::string> failure;
-    if (ExitCode != 0)
-        failure = {EndText(ExitCode, FProcess->TermSignal())};
+    if (exitCode != 0)
+        failure = {EndText(exitCode, FProcess->TermSignal())};
     else if (const auto problem = PlaceOutput(FWorkFile, OutputOf(CurrentCommand())))
-        failure = {EndText(ExitCode, 0), *problem};
+        failure = {EndText(exitCode, 0), *problem};
     DropWork();
     if (failure.empty()) {
         FRecord.Discard();

@@ -54,9 +54,9 @@ private:
     bool TakeOver();
     void Launch();
     void MakeCommandOutputFolder();
-    void ProcessRead(const std::string& S, bool StartsOnNewLine);
-    void ProcessTerminate(uint32_t ExitCode);
-    void CommandEnded(uint32_t ExitCode);
+    void ProcessRead(const std::string& s, bool startsOnNewLine);
+    void ProcessTerminate(uint32_t exitCode);
+    void CommandEnded(uint32_t exitCode);
     void CommandFailed(const std::vector<std::string>& said,
                        const std::vector<std::string>& ending);
     void FailAll(const std::string& reason);

@@ -1,7 +1,7 @@
 #include "EndText.h"
 
-std::string EndText(uint32_t ExitCode, int Signal) {
-    if (Signal != 0)
-        return "Ended by signal " + std::to_string(Signal);
-    return "Exit code " + std::to_string(ExitCode);
+std::string EndText(uint32_t exitCode, int signal) {
+    if (signal != 0)
+        return "Ended by signal " + std::to_string(signal);
+    return "Exit code " + std::to_string(exitCode);
 }

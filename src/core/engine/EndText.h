@@ -4,5 +4,5 @@
 #include <string>
 
 // How a converter ended, as its error block says it: "Exit code 1", or "Ended by signal 11"
-// when Signal is not 0.
-std::string EndText(uint32_t ExitCode, int Signal);
+// when signal is not 0.
+std::string EndText(uint32_t exitCode, int signal);

@@ -29,14 +29,14 @@ public:
     // Where the whole console output of each failed conversion is kept.
     virtual std::string ConsoleFolder() const = 0;
     // Appends MSG to the log that ID names, one of TLogKind.
-    virtual void AddToLog(int ID, const std::string& MSG) = 0;
-    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                           const std::string& FileName) = 0;
+    virtual void AddToLog(int id, const std::string& msg) = 0;
+    virtual void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                           const std::string& fileName) = 0;
     // What a worker starts for command: the same conversion, perhaps by another way.
     virtual TConverterCommand Routed(const TConverterCommand& command) = 0;
     // A command still queued at another worker, for worker ID whose queue has run out: the
     // last one of the worker with the most left. Nothing when no worker has one queued.
-    virtual std::optional<TConverterCommand> TakeOverCommand(int ID) = 0;
+    virtual std::optional<TConverterCommand> TakeOverCommand(int id) = 0;
     // One more command of the run has ended.
     virtual void UpdateProgress() = 0;
     // A child of the worker has ended and its end has been dealt with (the worker may have

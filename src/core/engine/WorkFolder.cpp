@@ -16,27 +16,27 @@ namespace {
 constexpr const char* kLockName = "lock";
 constexpr const char* kRunPattern = "/run-XXXXXX";
 
-std::string WorkArea(const std::string& OutputFolder) {
-    return OutputFolder + "/" + kWorkFolderName;
+std::string WorkArea(const std::string& outputFolder) {
+    return outputFolder + "/" + kWorkFolderName;
 }
 
 // Close-on-exec, so that no converter inherits the lock and keeps it after the program.
-TUniqueFd OpenLock(const std::string& RunFolder, int Flags) {
-    return TUniqueFd(::open((RunFolder + "/" + kLockName).c_str(), Flags | O_CLOEXEC, 0600));
+TUniqueFd OpenLock(const std::string& runFolder, int flags) {
+    return TUniqueFd(::open((runFolder + "/" + kLockName).c_str(), flags | O_CLOEXEC, 0600));
 }
 
 // A run folder whose lock nobody holds belongs to a program that is gone. A folder without a
 // lock file is taken for one as well: a run makes its lock at once, so only a program killed
 // in that very moment leaves such a folder.
-bool Abandoned(const std::string& RunFolder) {
-    const TUniqueFd lock = OpenLock(RunFolder, O_RDONLY);
+bool Abandoned(const std::string& runFolder) {
+    const TUniqueFd lock = OpenLock(runFolder, O_RDONLY);
     if (!lock.IsOpen())
         return errno == ENOENT;
     return ::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-[[noreturn]] void ThrowFolderError(int Error, const std::string& Folder) {
-    throw std::system_error(Error, std::system_category(), "Can not create folder " + Folder);
+[[noreturn]] void ThrowFolderError(int error, const std::string& folder) {
+    throw std::system_error(error, std::system_category(), "Can not create folder " + folder);
 }
 
 } // namespace
@@ -45,10 +45,10 @@ TWorkFolder::~TWorkFolder() {
     Remove();
 }
 
-void TWorkFolder::Reset(const std::string& OutputFolder) {
+void TWorkFolder::Reset(const std::string& outputFolder) {
     Remove();
-    FOutputFolder = OutputFolder;
-    RemoveLeftoverWork(OutputFolder);
+    FOutputFolder = outputFolder;
+    RemoveLeftoverWork(outputFolder);
 }
 
 std::string TWorkFolder::NewConversionFolder() {
@@ -84,8 +84,8 @@ void TWorkFolder::Remove() {
     fs::remove(WorkArea(FOutputFolder), ec); // only when empty
 }
 
-void RemoveLeftoverWork(const std::string& OutputFolder) {
-    const std::string area = WorkArea(OutputFolder);
+void RemoveLeftoverWork(const std::string& outputFolder) {
+    const std::string area = WorkArea(outputFolder);
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(area, ec)) {
         const std::string folder = entry.path().string();
@@ -95,16 +95,16 @@ void RemoveLeftoverWork(const std::string& OutputFolder) {
     fs::remove(area, ec); // only when empty
 }
 
-std::optional<std::string> PlaceOutput(const std::string& WorkFile, const std::string& FinalPath) {
+std::optional<std::string> PlaceOutput(const std::string& workFile, const std::string& finalPath) {
     struct stat status {};
-    if (::lstat(WorkFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-        return "No output file was written: " + FinalPath;
-    if (const std::error_code error = MoveFileInPlace(WorkFile, FinalPath))
-        return "Can not move the output file to " + FinalPath + ": " + error.message();
+    if (::lstat(workFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+        return "No output file was written: " + finalPath;
+    if (const std::error_code error = MoveFileInPlace(workFile, finalPath))
+        return "Can not move the output file to " + finalPath + ": " + error.message();
     return std::nullopt;
 }
 
-void RemoveFolderTree(const std::string& Folder) {
+void RemoveFolderTree(const std::string& folder) {
     std::error_code ec;
-    fs::remove_all(Folder, ec);
+    fs::remove_all(folder, ec);
 }

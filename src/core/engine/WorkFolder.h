@@ -20,9 +20,9 @@ public:
     TWorkFolder(const TWorkFolder&) = delete;
     TWorkFolder& operator=(const TWorkFolder&) = delete;
 
-    // Removes the folder of the last run and starts over for a run into OutputFolder; folders
+    // Removes the folder of the last run and starts over for a run into outputFolder; folders
     // that runs of ended programs left there are removed too.
-    void Reset(const std::string& OutputFolder);
+    void Reset(const std::string& outputFolder);
     // A new, empty folder for one conversion; the conversion writes its output in there under
     // the output's own file name, whose extension tells the converter the format. Throws
     // std::system_error naming the folder when it cannot be made.
@@ -42,15 +42,15 @@ private:
 
 // Removes the folders that runs of programs no longer running left in the output folder's work
 // folder, and the work folder itself once it is empty.
-void RemoveLeftoverWork(const std::string& OutputFolder);
+void RemoveLeftoverWork(const std::string& outputFolder);
 
 // Moves a finished conversion's output to its final name (replacing a file there, as the
 // converter itself would). A final folder on another file system (a link to another disk, a
 // mount point) gets a copy that takes the final name only once it is whole. The text for the
 // error log when there is nothing to move (no file, or an empty one) or the move fails; nothing
 // on success.
-std::optional<std::string> PlaceOutput(const std::string& WorkFile, const std::string& FinalPath);
+std::optional<std::string> PlaceOutput(const std::string& workFile, const std::string& finalPath);
 
 // Removes a folder with everything in it; errors are ignored, since nothing can be done about
 // them here.
-void RemoveFolderTree(const std::string& Folder);
+void RemoveFolderTree(const std::string& folder);

@@ -3,28 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
-TByteRing::TByteRing(std::size_t InitialCapacity, std::size_t MaxCapacity)
-    : FData(InitialCapacity), FMaxCapacity(MaxCapacity) {}
+TByteRing::TByteRing(std::size_t initialCapacity, std::size_t maxCapacity)
+    : FData(initialCapacity), FMaxCapacity(maxCapacity) {}
 
-bool TByteRing::MakeRoom(std::size_t Count) {
-    while (FSize + Count > Capacity() && Capacity() < FMaxCapacity)
+bool TByteRing::MakeRoom(std::size_t count) {
+    while (FSize + count > Capacity() && Capacity() < FMaxCapacity)
         Grow();
-    return FSize + Count <= Capacity();
+    return FSize + count <= Capacity();
 }
 
-void TByteRing::Push(const char* Data, std::size_t Count) {
+void TByteRing::Push(const char* data, std::size_t count) {
     const std::size_t tail = (FHead + FSize) % Capacity();
-    const std::size_t first = std::min(Count, Capacity() - tail);
-    std::memcpy(FData.data() + tail, Data, first);
-    std::memcpy(FData.data(), Data + first, Count - first);
-    FSize += Count;
+    const std::size_t first = std::min(count, Capacity() - tail);
+    std::memcpy(FData.data() + tail, data, first);
+    std::memcpy(FData.data(), data + first, count - first);
+    FSize += count;
 }
 
-std::size_t TByteRing::Pop(char* Out, std::size_t MaxCount) {
-    const std::size_t count = std::min(MaxCount, FSize);
+std::size_t TByteRing::Pop(char* out, std::size_t maxCount) {
+    const std::size_t count = std::min(maxCount, FSize);
     const std::size_t first = std::min(count, Capacity() - FHead);
-    std::memcpy(Out, FData.data() + FHead, first);
-    std::memcpy(Out + first, FData.data(), count - first);
+    std::memcpy(out, FData.data() + FHead, first);
+    std::memcpy(out + first, FData.data(), count - first);
     FHead = (FHead + count) % Capacity();
     FSize -= count;
     return count;

@@ -7,16 +7,16 @@
 // thread-safe: its owner guards it.
 class TByteRing {
 public:
-    TByteRing(std::size_t InitialCapacity, std::size_t MaxCapacity);
+    TByteRing(std::size_t initialCapacity, std::size_t maxCapacity);
 
     std::size_t Size() const { return FSize; }
     std::size_t Capacity() const { return FData.size(); }
-    // Grows until Count more bytes fit or the limit is reached; tells whether they fit.
-    bool MakeRoom(std::size_t Count);
-    // Appends Count bytes; the caller has made room for them.
-    void Push(const char* Data, std::size_t Count);
-    // Moves up to MaxCount bytes from the front to Out and returns how many.
-    std::size_t Pop(char* Out, std::size_t MaxCount);
+    // Grows until count more bytes fit or the limit is reached; tells whether they fit.
+    bool MakeRoom(std::size_t count);
+    // Appends count bytes; the caller has made room for them.
+    void Push(const char* data, std::size_t count);
+    // Moves up to maxCount bytes from the front to out and returns how many.
+    std::size_t Pop(char* out, std::size_t maxCount);
 
 private:
     void Grow();

@@ -15,12 +15,12 @@ struct TChildEnd {
 };
 
 // Whether the child has ended; never waits.
-bool ChildHasEnded(int PidFd);
+bool ChildHasEnded(int pidFd);
 
 // Waits for the child to end and tells how it ended. The child is left unreaped. Nothing when it
 // cannot be waited for.
-std::optional<TChildEnd> WaitForChildEnd(int PidFd);
+std::optional<TChildEnd> WaitForChildEnd(int pidFd);
 
 // Waits for the child to end and reaps it; returns at once for a child that has ended, and does
 // nothing for one that has already been reaped.
-void ReapChild(int PidFd);
+void ReapChild(int pidFd);

@@ -8,14 +8,14 @@ namespace {
 
 constexpr uint32_t kSignalExitBase = 128;
 
-TChildEnd EndOf(const siginfo_t& Info) {
-    if (Info.si_code == CLD_KILLED || Info.si_code == CLD_DUMPED)
-        return {kSignalExitBase + static_cast<uint32_t>(Info.si_status), Info.si_status};
-    return {static_cast<uint32_t>(Info.si_status), 0};
+TChildEnd EndOf(const siginfo_t& info) {
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+        return {kSignalExitBase + static_cast<uint32_t>(info.si_status), info.si_status};
+    return {static_cast<uint32_t>(info.si_status), 0};
 }
 
-bool WaitForChild(int PidFd, int Options, siginfo_t& Info) {
-    while (::waitid(P_PIDFD, static_cast<id_t>(PidFd), &Info, WEXITED | Options) < 0) {
+bool WaitForChild(int pidFd, int options, siginfo_t& info) {
+    while (::waitid(P_PIDFD, static_cast<id_t>(pidFd), &info, WEXITED | options) < 0) {
         if (errno != EINTR)
             return false;
     }
@@ -24,8 +24,8 @@ bool WaitForChild(int PidFd, int Options, siginfo_t& Info) {
 
 } // namespace
 
-bool ChildHasEnded(int PidFd) {
-    pollfd fd{PidFd, POLLIN, 0};
+bool ChildHasEnded(int pidFd) {
+    pollfd fd{pidFd, POLLIN, 0};
     int ready;
     do
         ready = ::poll(&fd, 1, 0);
@@ -33,14 +33,14 @@ bool ChildHasEnded(int PidFd) {
     return ready > 0 && (fd.revents & POLLIN) != 0;
 }
 
-std::optional<TChildEnd> WaitForChildEnd(int PidFd) {
+std::optional<TChildEnd> WaitForChildEnd(int pidFd) {
     siginfo_t info{};
-    if (!WaitForChild(PidFd, WNOWAIT, info))
+    if (!WaitForChild(pidFd, WNOWAIT, info))
         return std::nullopt;
     return EndOf(info);
 }
 
-void ReapChild(int PidFd) {
+void ReapChild(int pidFd) {
     siginfo_t info{};
-    WaitForChild(PidFd, 0, info);
+    WaitForChild(pidFd, 0, info);
 }

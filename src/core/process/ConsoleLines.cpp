@@ -8,20 +8,20 @@ constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
 constexpr std::string_view kTabBlanks = "        ";
 
-bool IsControl(char Byte) {
-    return Byte == kBackspace || Byte == kTab || Byte == kLineFeed || Byte == kCarriageReturn;
+bool IsControl(char byte) {
+    return byte == kBackspace || byte == kTab || byte == kLineFeed || byte == kCarriageReturn;
 }
 
 // NUL and BEL would end or disturb the text where it is shown, so they read as blanks.
-char ShownByte(char Byte) {
-    return Byte == 0 || Byte == 7 ? ' ' : Byte;
+char ShownByte(char byte) {
+    return byte == 0 || byte == 7 ? ' ' : byte;
 }
 
-void StoreLine(std::vector<std::string>& Output, const std::string& Text, bool StartsOnNewLine) {
-    if (StartsOnNewLine || Output.empty())
-        Output.push_back(Text);
+void StoreLine(std::vector<std::string>& output, const std::string& text, bool startsOnNewLine) {
+    if (startsOnNewLine || output.empty())
+        output.push_back(text);
     else
-        Output.back() = Text;
+        output.back() = text;
 }
 
 } // namespace
@@ -33,35 +33,35 @@ void TConsoleLines::Reset() {
     FStartsOnNewLine = true;
 }
 
-void TConsoleLines::Parse(std::string_view Chunk, const TLineTarget& Target) {
+void TConsoleLines::Parse(std::string_view chunk, const TLineTarget& target) {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < Chunk.size(); ++i) {
-        if (!IsControl(Chunk[i]))
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        if (!IsControl(chunk[i]))
             continue;
-        Write(Chunk.substr(runStart, i - runStart), Target);
+        Write(chunk.substr(runStart, i - runStart), target);
         runStart = i + 1;
-        Apply(Chunk[i], Target);
+        Apply(chunk[i], target);
     }
-    Write(Chunk.substr(runStart), Target);
-    Deliver(false, Target);
+    Write(chunk.substr(runStart), target);
+    Deliver(false, target);
 }
 
-void TConsoleLines::DeliverRest(const TLineTarget& Target) {
+void TConsoleLines::DeliverRest(const TLineTarget& target) {
     if (!FLine.empty())
-        Deliver(false, Target);
+        Deliver(false, target);
 }
 
-void TConsoleLines::Apply(char Control, const TLineTarget& Target) {
-    switch (Control) {
+void TConsoleLines::Apply(char control, const TLineTarget& target) {
+    switch (control) {
     case kBackspace:
         if (FCursor > 0)
             --FCursor;
         break;
     case kTab:
-        Write(kTabBlanks, Target);
+        Write(kTabBlanks, target);
         break;
     case kLineFeed:
-        Deliver(true, Target);
+        Deliver(true, target);
         break;
     case kCarriageReturn:
         FCursor = 0;
@@ -72,28 +72,28 @@ void TConsoleLines::Apply(char Control, const TLineTarget& Target) {
 // Overwrites the line from the cursor on, lengthening it where the run goes past its end. The
 // line may grow to twice the limit before its front is dropped, so that the dropping costs
 // little per byte however the bytes arrive.
-void TConsoleLines::Write(std::string_view Run, const TLineTarget& Target) {
-    if (FLine.size() < FCursor + Run.size())
-        FLine.resize(FCursor + Run.size());
-    for (char byte : Run)
+void TConsoleLines::Write(std::string_view run, const TLineTarget& target) {
+    if (FLine.size() < FCursor + run.size())
+        FLine.resize(FCursor + run.size());
+    for (char byte : run)
         FLine[FCursor++] = ShownByte(byte);
     if (FLine.size() > 2 * kMaxLineBytes)
-        CutTo(kMaxLineBytes, Target);
+        CutTo(kMaxLineBytes, target);
 }
 
-// Drops the front of the line down to Size bytes; the cursor keeps its place in what is left,
+// Drops the front of the line down to size bytes; the cursor keeps its place in what is left,
 // so nothing can reach the front any more. The owner's event gets it once the parser is settled.
-void TConsoleLines::CutTo(std::size_t Size, const TLineTarget& Target) {
-    if (FLine.size() <= Size)
+void TConsoleLines::CutTo(std::size_t size, const TLineTarget& target) {
+    if (FLine.size() <= size)
         return;
-    const std::size_t dropped = FLine.size() - Size;
-    const bool wanted = Target.OnCut && *Target.OnCut;
+    const std::size_t dropped = FLine.size() - size;
+    const bool wanted = target.OnCut && *target.OnCut;
     const std::string front = wanted ? FLine.substr(0, dropped) : std::string();
     FLine.erase(0, dropped);
     FCursor = FCursor > dropped ? FCursor - dropped : 0;
     FCut = true;
     if (wanted)
-        (*Target.OnCut)(front, FStartsOnNewLine);
+        (*target.OnCut)(front, FStartsOnNewLine);
 }
 
 std::string TConsoleLines::Shown() const {
@@ -107,17 +107,17 @@ std::string TConsoleLines::Shown() const {
 
 // The parser's own state is settled before the owner's event runs, so an event that throws
 // leaves the parser consistent for the next chunk.
-void TConsoleLines::Deliver(bool Finished, const TLineTarget& Target) {
+void TConsoleLines::Deliver(bool finished, const TLineTarget& target) {
     const bool startsOnNewLine = FStartsOnNewLine;
-    CutTo(kMaxLineBytes, Target);
+    CutTo(kMaxLineBytes, target);
     const std::string text = Shown();
-    if (Finished) {
+    if (finished) {
         FLine.clear();
         FCursor = 0;
         FCut = false;
     }
-    FStartsOnNewLine = Finished;
-    StoreLine(Target.Output, text, startsOnNewLine);
-    if (Target.OnRead)
-        Target.OnRead(text, startsOnNewLine);
+    FStartsOnNewLine = finished;
+    StoreLine(target.Output, text, startsOnNewLine);
+    if (target.OnRead)
+        target.OnRead(text, startsOnNewLine);
 }

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-// The owner's event for a console line: S is the line's text, StartsOnNewLine tells whether S
+// The owner's event for a console line: s is the line's text, startsOnNewLine tells whether s
 // opened a new entry of the console output or replaced its last one.
-using TReadEvent = std::function<void(const std::string& S, bool StartsOnNewLine)>;
+using TReadEvent = std::function<void(const std::string& s, bool startsOnNewLine)>;
 
 // The owner's event for the front of an over-long line, dropped from the line for good: no later
-// byte can change it. OfNewLine tells that the line has not been delivered yet, so the front
+// byte can change it. ofNewLine tells that the line has not been delivered yet, so the front
 // begins a new entry (the entry delivered last has ended).
-using TCutEvent = std::function<void(std::string_view Front, bool OfNewLine)>;
+using TCutEvent = std::function<void(std::string_view front, bool ofNewLine)>;
 
 // Where assembled lines go: the kept console output, the owner's event and, for an owner that
 // records the whole output, where the fronts of over-long lines go.
@@ -36,15 +36,15 @@ public:
     // Starts a new child's output: empty line, cursor at 0, next delivery opens a new entry.
     void Reset();
     // Parses one chunk as read from the pipe and delivers the line it leaves unfinished.
-    void Parse(std::string_view Chunk, const TLineTarget& Target);
+    void Parse(std::string_view chunk, const TLineTarget& target);
     // At the end of the output: delivers a line that is still open once more, as unfinished.
-    void DeliverRest(const TLineTarget& Target);
+    void DeliverRest(const TLineTarget& target);
 
 private:
-    void Apply(char Control, const TLineTarget& Target);
-    void Write(std::string_view Run, const TLineTarget& Target);
-    void Deliver(bool Finished, const TLineTarget& Target);
-    void CutTo(std::size_t Size, const TLineTarget& Target);
+    void Apply(char control, const TLineTarget& target);
+    void Write(std::string_view run, const TLineTarget& target);
+    void Deliver(bool finished, const TLineTarget& target);
+    void CutTo(std::size_t size, const TLineTarget& target);
     std::string Shown() const;
 
     std::string FLine;

@@ -18,15 +18,15 @@ constexpr std::size_t kParsePerEvent = 64 * kParseSlice;
 
 } // namespace
 
-TConsoleProcess::TConsoleProcess(TMainThreadDispatcher& Dispatcher) : FDispatcher(Dispatcher) {}
+TConsoleProcess::TConsoleProcess(TMainThreadDispatcher& dispatcher) : FDispatcher(dispatcher) {}
 
 TConsoleProcess::~TConsoleProcess() {
     if (FState == psWaiting)
         EndAndDetach(false);
 }
 
-void TConsoleProcess::SetApplicationName(const std::string& Value) {
-    FApplicationName = TrimBlanks(Value);
+void TConsoleProcess::SetApplicationName(const std::string& value) {
+    FApplicationName = TrimBlanks(value);
 }
 
 void TConsoleProcess::Run() {
@@ -78,9 +78,9 @@ void TConsoleProcess::ReaderEnded() {
     FLines.DeliverRest(LineTarget());
 }
 
-void TConsoleProcess::WaitEnded(TChildEnd End) {
-    FExitCode = End.ExitCode;
-    FTermSignal = End.Signal;
+void TConsoleProcess::WaitEnded(TChildEnd end) {
+    FExitCode = end.ExitCode;
+    FTermSignal = end.Signal;
     FWaitEnded = true;
 }
 
@@ -94,12 +94,12 @@ void TConsoleProcess::ThreadEnded() {
         onTerminate(FExitCode);
 }
 
-// Parses pending output up to Budget bytes; true when it has all been taken.
-bool TConsoleProcess::DrainOutput(std::size_t Budget) {
+// Parses pending output up to budget bytes; true when it has all been taken.
+bool TConsoleProcess::DrainOutput(std::size_t budget) {
     std::array<char, kParseSlice> slice;
     try {
         std::size_t parsed = 0;
-        while (parsed < Budget) {
+        while (parsed < budget) {
             const std::size_t count = FChannel->TakeOutput(slice.data(), slice.size());
             if (count == 0)
                 return true;
@@ -116,11 +116,11 @@ bool TConsoleProcess::DrainOutput(std::size_t Budget) {
 
 // Ends the child's process group while the child is surely not reaped yet, then lets the run go
 // unreported. The wait thread reaps the child, unless it has reported the end already or there
-// is no wait thread (ReapHere).
-void TConsoleProcess::EndAndDetach(bool ReapHere) {
+// is no wait thread (reapHere).
+void TConsoleProcess::EndAndDetach(bool reapHere) {
     KillProcessGroup();
     TGroupGuard::Instance().Forget(FProcessId);
-    if (ReapHere)
+    if (reapHere)
         ReapChild(FPidFd.Get());
     FChannel->Detach();
     GoIdle();

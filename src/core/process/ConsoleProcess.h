@@ -23,7 +23,7 @@ enum TProcessState { psReady, psWaiting };
 // while ProcessId() is not 0.
 class TConsoleProcess : private TRunEvents {
 public:
-    explicit TConsoleProcess(TMainThreadDispatcher& Dispatcher);
+    explicit TConsoleProcess(TMainThreadDispatcher& dispatcher);
     // No child outlives its runner: destroying the runner while it has a child ends the child's
     // process group (SIGKILL) and detaches from the run, so that no further event arrives; the
     // child is still reaped once it has ended. The dispatcher must outlive the runner.
@@ -33,10 +33,10 @@ public:
 
     // The program to start; kept trimmed of blanks and control characters at both ends.
     const std::string& ApplicationName() const { return FApplicationName; }
-    void SetApplicationName(const std::string& Value);
+    void SetApplicationName(const std::string& value);
     // The child's arguments after its program name, passed as they are, never to a shell.
     const std::vector<std::string>& Arguments() const { return FArguments; }
-    void SetArguments(std::vector<std::string> Value) { FArguments = std::move(Value); }
+    void SetArguments(std::vector<std::string> value) { FArguments = std::move(value); }
 
     // Each console line as it grows; see TReadEvent. The handler must not destroy the runner.
     TReadEvent OnRead;
@@ -47,7 +47,7 @@ public:
     // reached end of file. The runner is idle by then, so the handler may call Run again, or
     // destroy the runner.
     // Exit code: the child's exit status, 128 + N after death by signal N.
-    std::function<void(uint32_t ExitCode)> OnTerminate;
+    std::function<void(uint32_t exitCode)> OnTerminate;
 
     // Every line received since the owner last cleared it; Run does not clear it.
     std::vector<std::string>& ConsoleOutput() { return FConsoleOutput; }
@@ -76,11 +76,11 @@ public:
 private:
     void OutputArrived() override;
     void ReaderEnded() override;
-    void WaitEnded(TChildEnd End) override;
+    void WaitEnded(TChildEnd end) override;
     void ThreadEnded() override;
 
-    bool DrainOutput(std::size_t Budget);
-    void EndAndDetach(bool ReapHere);
+    bool DrainOutput(std::size_t budget);
+    void EndAndDetach(bool reapHere);
     void GoIdle();
     TLineTarget LineTarget() { return {FConsoleOutput, OnRead, &OnCut}; }
 

@@ -16,9 +16,9 @@ public:
     static TGroupGuard& Instance();
 
     // Puts a child's group on the list, starting the guard when it does not run yet.
-    void Watch(pid_t Group);
+    void Watch(pid_t group);
     // Takes a group off the list, before its leader is reaped and its number may pass on.
-    void Forget(pid_t Group);
+    void Forget(pid_t group);
 
     // The guard's process, for tests; 0 when it does not run.
     pid_t Pid() const { return FPid; }
@@ -26,7 +26,7 @@ public:
 private:
     TGroupGuard() = default;
     bool Start();
-    void Send(char Operation, pid_t Group);
+    void Send(char operation, pid_t group);
 
     TUniqueFd FSocket;
     pid_t FPid = 0;

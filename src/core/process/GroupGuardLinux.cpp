@@ -33,14 +33,14 @@ TGroupGuard& TGroupGuard::Instance() {
     return guard;
 }
 
-void TGroupGuard::Watch(pid_t Group) {
+void TGroupGuard::Watch(pid_t group) {
     if (FSocket.IsOpen() || (!FFailed && Start()))
-        Send('+', Group);
+        Send('+', group);
 }
 
-void TGroupGuard::Forget(pid_t Group) {
+void TGroupGuard::Forget(pid_t group) {
     if (FSocket.IsOpen())
-        Send('-', Group);
+        Send('-', group);
 }
 
 // posix_spawn rather than fork: the program has threads, and the guard must not get the death
@@ -84,8 +84,8 @@ bool TGroupGuard::Start() {
 }
 
 // A guard that has gone only loses its list: no SIGPIPE for the program.
-void TGroupGuard::Send(char Operation, pid_t Group) {
-    const std::string line = std::string(1, Operation) + " " + std::to_string(Group) + "\n";
+void TGroupGuard::Send(char operation, pid_t group) {
+    const std::string line = std::string(1, operation) + " " + std::to_string(group) + "\n";
     if (::send(FSocket.Get(), line.data(), line.size(), MSG_NOSIGNAL) < 0)
         FSocket.Reset();
 }

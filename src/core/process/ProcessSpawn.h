@@ -14,12 +14,12 @@ struct TSpawnedChild {
     TUniqueFd Input;  // write end of the child's stdin; never written, held until it ends
 };
 
-// Starts Program with Arguments as its argument vector, never through a shell, in a process
+// Starts program with arguments as its argument vector, never through a shell, in a process
 // group of its own at idle priority. Throws std::system_error with the system's message when
-// the child cannot be started (for instance when Program does not exist).
-TSpawnedChild SpawnConsoleChild(const std::string& Program,
-                                const std::vector<std::string>& Arguments);
+// the child cannot be started (for instance when program does not exist).
+TSpawnedChild SpawnConsoleChild(const std::string& program,
+                                const std::vector<std::string>& arguments);
 
-// Ends the process group Group and everything in it at once (SIGKILL). False when the group is
+// Ends the process group group and everything in it at once (SIGKILL). False when the group is
 // gone already.
-bool KillProcessGroup(pid_t Group);
+bool KillProcessGroup(pid_t group);

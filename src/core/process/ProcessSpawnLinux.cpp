@@ -24,8 +24,8 @@ struct TPipe {
     TUniqueFd Write;
 };
 
-[[noreturn]] void ThrowSystemError(int Error) {
-    throw std::system_error(Error, std::system_category());
+[[noreturn]] void ThrowSystemError(int error) {
+    throw std::system_error(error, std::system_category());
 }
 
 // Close-on-exec, so that no other child inherits an end and holds the pipe open.
@@ -36,11 +36,11 @@ TPipe MakePipe() {
     return {TUniqueFd(fds[0]), TUniqueFd(fds[1])};
 }
 
-std::vector<char*> ArgumentVector(const std::string& Program,
-                                  const std::vector<std::string>& Arguments) {
+std::vector<char*> ArgumentVector(const std::string& program,
+                                  const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(Program.c_str()));
-    for (const std::string& argument : Arguments)
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -82,11 +82,11 @@ void LowerPriority() {
         ::setpriority(PRIO_PROCESS, 0, kLowestNice);
 }
 
-void MoveTo(int Fd, int Target) {
-    if (Fd == Target)
-        ::fcntl(Fd, F_SETFD, 0);
+void MoveTo(int fd, int target) {
+    if (fd == target)
+        ::fcntl(fd, F_SETFD, 0);
     else
-        ::dup2(Fd, Target);
+        ::dup2(fd, target);
 }
 
 // Whatever the program inherited without close-on-exec (from the file manager that started it,
@@ -99,48 +99,48 @@ void KeepOnlyStandardDescriptors() {
 // A converter outlives no program, even one killed outright: the child dies with the thread that
 // started it. Children start from the user-interface thread, which lives as long as the program.
 // A parent that died before the request took effect is seen in the parent's number.
-void DieWithParent(pid_t Parent) {
+void DieWithParent(pid_t parent) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != Parent)
+    if (::getppid() != parent)
         ::_exit(kExecFailedStatus);
 }
 
-[[noreturn]] void ExecChild(const char* Program, char* const* Argv, int Input, int Output,
-                            int ErrorReport, pid_t Parent) {
+[[noreturn]] void ExecChild(const char* program, char* const* argv, int input, int output,
+                            int errorReport, pid_t parent) {
     ResetSignals();
-    DieWithParent(Parent);
+    DieWithParent(parent);
     // Its own process group, so that the child and everything it starts can be ended together.
     ::setpgid(0, 0);
     LowerPriority();
-    MoveTo(Input, STDIN_FILENO);
-    MoveTo(Output, STDOUT_FILENO);
-    MoveTo(Output, STDERR_FILENO);
+    MoveTo(input, STDIN_FILENO);
+    MoveTo(output, STDOUT_FILENO);
+    MoveTo(output, STDERR_FILENO);
     KeepOnlyStandardDescriptors();
-    ::execve(Program, Argv, environ);
+    ::execve(program, argv, environ);
     const int error = errno;
-    [[maybe_unused]] const auto written = ::write(ErrorReport, &error, sizeof error);
+    [[maybe_unused]] const auto written = ::write(errorReport, &error, sizeof error);
     ::_exit(kExecFailedStatus);
 }
 
 // The error that kept the child from starting, or 0 once it runs its program: the report pipe
 // closes on exec, or carries errno when exec failed.
-int ExecError(TUniqueFd ErrorReport) {
+int ExecError(TUniqueFd errorReport) {
     int error = 0;
     ssize_t count;
     do
-        count = ::read(ErrorReport.Get(), &error, sizeof error);
+        count = ::read(errorReport.Get(), &error, sizeof error);
     while (count < 0 && errno == EINTR);
     return count == sizeof error ? error : 0;
 }
 
-void Reap(pid_t Pid) {
-    while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+void Reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
-pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Arguments,
-               const TPipe& Input, const TPipe& Output) {
-    const std::vector<char*> argv = ArgumentVector(Program, Arguments);
+pid_t ForkExec(const std::string& program, const std::vector<std::string>& arguments,
+               const TPipe& input, const TPipe& output) {
+    const std::vector<char*> argv = ArgumentVector(program, arguments);
     TPipe errorReport = MakePipe();
     const pid_t parent = ::getpid();
     pid_t pid;
@@ -151,7 +151,7 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
         // The child makes system calls only, and never returns from ExecChild.
         pid = ::vfork();
         if (pid == 0)
-            ExecChild(Program.c_str(), argv.data(), Input.Read.Get(), Output.Write.Get(),
+            ExecChild(program.c_str(), argv.data(), input.Read.Get(), output.Write.Get(),
                       errorReport.Write.Get(), parent);
     }
     if (pid < 0)
@@ -166,16 +166,16 @@ pid_t ForkExec(const std::string& Program, const std::vector<std::string>& Argum
 
 // Ends a started child together with its process group and reaps it, for a child that has to be
 // given up before anything waits for it.
-void AbandonChild(pid_t Pid) {
-    ::kill(-Pid, SIGKILL);
-    Reap(Pid);
+void AbandonChild(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    Reap(pid);
 }
 
-TUniqueFd OpenPidFd(pid_t Pid) {
-    TUniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0)));
+TUniqueFd OpenPidFd(pid_t pid) {
+    TUniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (!pidFd.IsOpen()) {
         const int error = errno;
-        AbandonChild(Pid);
+        AbandonChild(pid);
         ThrowSystemError(error);
     }
     return pidFd;
@@ -183,18 +183,18 @@ TUniqueFd OpenPidFd(pid_t Pid) {
 
 } // namespace
 
-TSpawnedChild SpawnConsoleChild(const std::string& Program,
-                                const std::vector<std::string>& Arguments) {
+TSpawnedChild SpawnConsoleChild(const std::string& program,
+                                const std::vector<std::string>& arguments) {
     TPipe output = MakePipe();
     TPipe input = MakePipe();
     TSpawnedChild child;
-    child.Pid = ForkExec(Program, Arguments, input, output);
+    child.Pid = ForkExec(program, arguments, input, output);
     child.PidFd = OpenPidFd(child.Pid);
     child.Output = std::move(output.Read);
     child.Input = std::move(input.Write);
     return child;
 }
 
-bool KillProcessGroup(pid_t Group) {
-    return ::kill(-Group, SIGKILL) == 0;
+bool KillProcessGroup(pid_t group) {
+    return ::kill(-group, SIGKILL) == 0;
 }

@@ -12,33 +12,33 @@ constexpr std::size_t kMaxBufferSize = 131072;
 
 } // namespace
 
-TRunChannel::TRunChannel(TMainThreadDispatcher& Dispatcher, TRunEvents& Events)
-    : FDispatcher(Dispatcher), FEvents(&Events), FCloseEvent(MakeWakeEvent()),
+TRunChannel::TRunChannel(TMainThreadDispatcher& dispatcher, TRunEvents& events)
+    : FDispatcher(dispatcher), FEvents(&events), FCloseEvent(MakeWakeEvent()),
       FPending(kInitialBufferSize, kMaxBufferSize) {}
 
-bool TRunChannel::AppendOutput(const char* Data, std::size_t Count) {
+bool TRunChannel::AppendOutput(const char* data, std::size_t count) {
     std::unique_lock lock(FLock);
-    while (!FDetached && !FPending.MakeRoom(Count))
+    while (!FDetached && !FPending.MakeRoom(count))
         FSpaceFreed.wait(lock);
     if (FDetached)
         return false;
-    FPending.Push(Data, Count);
+    FPending.Push(data, count);
     // One queued notification drains everything, so a flood does not flood the event queue.
     if (!FOutputPosted) {
         FOutputPosted = true;
-        PostLocked([](TRunEvents& Events) { Events.OutputArrived(); });
+        PostLocked([](TRunEvents& events) { events.OutputArrived(); });
     }
     return true;
 }
 
-bool TRunChannel::HandOver(TEventCall Call) {
+bool TRunChannel::HandOver(TEventCall call) {
     auto done = std::make_shared<bool>(false);
     std::unique_lock lock(FLock);
     if (FDetached)
         return false;
     // Our own wait rather than the dispatcher's blocking call: detaching must be able to
     // release it, and a blocking call could not be withdrawn from a dispatcher.
-    FDispatcher.post([self = shared_from_this(), Call = std::move(Call), done] {
+    FDispatcher.post([self = shared_from_this(), Call = std::move(call), done] {
         const TScopeGuard markDone([&] { self->MarkDone(*done); });
         self->Deliver(Call);
     });
@@ -46,19 +46,19 @@ bool TRunChannel::HandOver(TEventCall Call) {
     return !FDetached;
 }
 
-bool TRunChannel::Post(TEventCall Call) {
+bool TRunChannel::Post(TEventCall call) {
     std::lock_guard lock(FLock);
     if (FDetached)
         return false;
-    PostLocked(std::move(Call));
+    PostLocked(std::move(call));
     return true;
 }
 
-std::size_t TRunChannel::TakeOutput(char* Out, std::size_t MaxCount) {
+std::size_t TRunChannel::TakeOutput(char* out, std::size_t maxCount) {
     std::size_t count;
     {
         std::lock_guard lock(FLock);
-        count = FPending.Pop(Out, MaxCount);
+        count = FPending.Pop(out, maxCount);
         if (count == 0)
             FOutputPosted = false;
     }
@@ -70,7 +70,7 @@ std::size_t TRunChannel::TakeOutput(char* Out, std::size_t MaxCount) {
 void TRunChannel::RepostOutput() {
     std::lock_guard lock(FLock);
     if (!FDetached)
-        PostLocked([](TRunEvents& Events) { Events.OutputArrived(); });
+        PostLocked([](TRunEvents& events) { events.OutputArrived(); });
 }
 
 void TRunChannel::Finish() {
@@ -90,19 +90,19 @@ void TRunChannel::Detach() {
 
 // Posting under the lock is what makes Detach final: once it has taken the lock, no thread
 // can reach the dispatcher any more.
-void TRunChannel::PostLocked(TEventCall Call) {
-    FDispatcher.post([self = shared_from_this(), Call = std::move(Call)] { self->Deliver(Call); });
+void TRunChannel::PostLocked(TEventCall call) {
+    FDispatcher.post([self = shared_from_this(), Call = std::move(call)] { self->Deliver(Call); });
 }
 
-void TRunChannel::MarkDone(bool& Done) {
+void TRunChannel::MarkDone(bool& done) {
     {
         std::lock_guard lock(FLock);
-        Done = true;
+        done = true;
     }
     FHandOverDone.notify_all();
 }
 
-void TRunChannel::Deliver(const TEventCall& Call) {
+void TRunChannel::Deliver(const TEventCall& call) {
     if (FEvents)
-        Call(*FEvents);
+        call(*FEvents);
 }

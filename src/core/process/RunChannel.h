@@ -17,7 +17,7 @@ class TRunEvents {
 public:
     virtual void OutputArrived() = 0;
     virtual void ReaderEnded() = 0;
-    virtual void WaitEnded(TChildEnd End) = 0;
+    virtual void WaitEnded(TChildEnd end) = 0;
     virtual void ThreadEnded() = 0;
 
 protected:
@@ -33,23 +33,23 @@ class TRunChannel : public std::enable_shared_from_this<TRunChannel> {
 public:
     using TEventCall = std::function<void(TRunEvents&)>;
 
-    TRunChannel(TMainThreadDispatcher& Dispatcher, TRunEvents& Events);
+    TRunChannel(TMainThreadDispatcher& dispatcher, TRunEvents& events);
 
     // Background threads.
     // Readable once the channel has been detached (the close event).
     int CloseEvent() const { return FCloseEvent.Get(); }
     // Queues bytes for the user-interface thread, waiting while the buffer is full so that no
     // output is ever dropped. False once the channel has been detached.
-    bool AppendOutput(const char* Data, std::size_t Count);
-    // Runs Call on the user-interface thread and waits until it has run. False, without
+    bool AppendOutput(const char* data, std::size_t count);
+    // Runs call on the user-interface thread and waits until it has run. False, without
     // waiting any longer, once the channel has been detached.
-    bool HandOver(TEventCall Call);
-    // Posts Call to the user-interface thread. False once the channel has been detached.
-    bool Post(TEventCall Call);
+    bool HandOver(TEventCall call);
+    // Posts call to the user-interface thread. False once the channel has been detached.
+    bool Post(TEventCall call);
 
     // User-interface thread.
-    // Moves up to MaxCount pending bytes to Out; returns 0 when nothing is pending.
-    std::size_t TakeOutput(char* Out, std::size_t MaxCount);
+    // Moves up to maxCount pending bytes to out; returns 0 when nothing is pending.
+    std::size_t TakeOutput(char* out, std::size_t maxCount);
     // Posts another data notification when draining was cut short by an exception.
     void RepostOutput();
     // The run has been reported: notifications still queued for it are ignored.
@@ -58,9 +58,9 @@ public:
     void Detach();
 
 private:
-    void PostLocked(TEventCall Call);
-    void Deliver(const TEventCall& Call);
-    void MarkDone(bool& Done);
+    void PostLocked(TEventCall call);
+    void Deliver(const TEventCall& call);
+    void MarkDone(bool& done);
 
     TMainThreadDispatcher& FDispatcher;
     TRunEvents* FEvents; // user-interface thread only; null once finished or detached

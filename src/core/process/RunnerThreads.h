@@ -20,10 +20,10 @@ constexpr const char* kWaitThreadName = "console-wait";
 constexpr std::chrono::milliseconds kGraceAfterExit{500};
 
 // Starts the detached thread that reads the child's output until end of file, or until the
-// grace period after the child's end (seen through PidFd), and hands every chunk to the channel.
-void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd);
+// grace period after the child's end (seen through pidFd), and hands every chunk to the channel.
+void StartReaderThread(std::shared_ptr<TRunChannel> channel, TUniqueFd output, TUniqueFd pidFd);
 
 // Starts the detached thread that waits for the child to end and reports its exit code; it
 // keeps the child's stdin open until then. The child is left for the runner to reap once the
 // runner has heard of its end; after a detach the thread reaps it itself.
-void StartWaitThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd Input);
+void StartWaitThread(std::shared_ptr<TRunChannel> channel, TUniqueFd pidFd, TUniqueFd input);

@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t kReadSize = 1024;
 
-// Waits until Fd is readable or the close event fires; true for Fd.
-bool WaitReadable(int Fd, int CloseEvent) {
-    std::array<pollfd, 2> fds{{{Fd, POLLIN, 0}, {CloseEvent, POLLIN, 0}}};
+// Waits until fd is readable or the close event fires; true for fd.
+bool WaitReadable(int fd, int closeEvent) {
+    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {closeEvent, POLLIN, 0}}};
     while (::poll(fds.data(), fds.size(), -1) < 0) {
         if (errno != EINTR)
             return false;
@@ -33,33 +33,33 @@ struct TReady {
     bool ChildEnded = false;
 };
 
-// Waits until there is output, the close event fires, or the child ends (when PidFd is not -1),
-// for at most TimeoutMs (-1: no limit); nothing ready when the time is up.
-TReady WaitForOutput(int Output, int CloseEvent, int PidFd, int TimeoutMs) {
-    std::array<pollfd, 3> fds{{{Output, POLLIN, 0}, {CloseEvent, POLLIN, 0}, {PidFd, POLLIN, 0}}};
-    const nfds_t count = PidFd >= 0 ? 3 : 2;
-    while (::poll(fds.data(), count, TimeoutMs) < 0) {
+// Waits until there is output, the close event fires, or the child ends (when pidFd is not -1),
+// for at most timeoutMs (-1: no limit); nothing ready when the time is up.
+TReady WaitForOutput(int output, int closeEvent, int pidFd, int timeoutMs) {
+    std::array<pollfd, 3> fds{{{output, POLLIN, 0}, {closeEvent, POLLIN, 0}, {pidFd, POLLIN, 0}}};
+    const nfds_t count = pidFd >= 0 ? 3 : 2;
+    while (::poll(fds.data(), count, timeoutMs) < 0) {
         if (errno != EINTR)
             return {.Closed = true};
     }
     return {fds[0].revents != 0, fds[1].revents != 0, count == 3 && fds[2].revents != 0};
 }
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point Deadline) {
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
-std::size_t BytesInPipe(int Fd) {
+std::size_t BytesInPipe(int fd) {
     int count = 0;
-    return ::ioctl(Fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 // Reads until end of file; once the child has ended, for the grace period at most, so that a
 // process it left behind holding the pipe open cannot hold the end of the run. What the child
 // itself wrote is read whatever the time: when it ended, all of it was in the pipe already.
-void ReadUntilEnd(TRunChannel& Channel, int Output, int PidFd) {
+void ReadUntilEnd(TRunChannel& channel, int output, int pidFd) {
     std::array<char, kReadSize> chunk;
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::size_t owed = 0; // the bytes in the pipe when the child ended
@@ -68,73 +68,73 @@ void ReadUntilEnd(TRunChannel& Channel, int Output, int PidFd) {
             return;
         const int timeout = deadline && owed == 0 ? MillisecondsUntil(*deadline) : -1;
         const TReady ready =
-            WaitForOutput(Output, Channel.CloseEvent(), deadline ? -1 : PidFd, timeout);
+            WaitForOutput(output, channel.CloseEvent(), deadline ? -1 : pidFd, timeout);
         if (ready.Closed)
             return;
         if (ready.ChildEnded) {
             deadline = std::chrono::steady_clock::now() + kGraceAfterExit;
-            owed = BytesInPipe(Output);
+            owed = BytesInPipe(output);
         }
         if (!ready.Output)
             continue;
-        const ssize_t count = ::read(Output, chunk.data(), chunk.size());
+        const ssize_t count = ::read(output, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR)
             continue;
         // End of file, or an error a pipe does not recover from.
         if (count <= 0)
             return;
         owed -= std::min(owed, static_cast<std::size_t>(count));
-        if (!Channel.AppendOutput(chunk.data(), static_cast<std::size_t>(count)))
+        if (!channel.AppendOutput(chunk.data(), static_cast<std::size_t>(count)))
             return;
     }
 }
 
 // False when the runner has detached and hears nothing more.
-bool ReportEnd(TRunChannel& Channel, TRunChannel::TEventCall Report) {
-    if (!Channel.HandOver(std::move(Report)))
+bool ReportEnd(TRunChannel& channel, TRunChannel::TEventCall report) {
+    if (!channel.HandOver(std::move(report)))
         return false;
-    Channel.Post([](TRunEvents& Events) { Events.ThreadEnded(); });
+    channel.Post([](TRunEvents& events) { events.ThreadEnded(); });
     return true;
 }
 
 // Named from here rather than by the thread itself, so that the name holds from the start.
-template <class... TArgs> void StartNamedThread(const char* Name, TArgs&&... Args) {
-    std::thread thread(std::forward<TArgs>(Args)...);
-    ::pthread_setname_np(thread.native_handle(), Name);
+template <class... TArgs> void StartNamedThread(const char* name, TArgs&&... args) {
+    std::thread thread(std::forward<TArgs>(args)...);
+    ::pthread_setname_np(thread.native_handle(), name);
     thread.detach();
 }
 
-void ReaderMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd) {
-    ReadUntilEnd(*Channel, Output.Get(), PidFd.Get());
+void ReaderMain(std::shared_ptr<TRunChannel> channel, TUniqueFd output, TUniqueFd pidFd) {
+    ReadUntilEnd(*channel, output.Get(), pidFd.Get());
     // Closed before the report, so that a child still writing after a detach sees its pipe
     // broken instead of blocking on it for ever.
-    Output.Reset();
-    ReportEnd(*Channel, [](TRunEvents& Events) { Events.ReaderEnded(); });
+    output.Reset();
+    ReportEnd(*channel, [](TRunEvents& events) { events.ReaderEnded(); });
 }
 
-void WaitMain(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd Input) {
+void WaitMain(std::shared_ptr<TRunChannel> channel, TUniqueFd pidFd, TUniqueFd input) {
     // Returns when the child ends or the runner detaches; a runner ends the child's process
     // group before it detaches, so the wait below is short either way.
-    WaitReadable(PidFd.Get(), Channel->CloseEvent());
+    WaitReadable(pidFd.Get(), channel->CloseEvent());
     // Not reaped yet: the runner may signal the child's process group until it has heard of
     // the end, which is safe only while the child keeps its number.
-    const TChildEnd end = WaitForChildEnd(PidFd.Get()).value_or(TChildEnd{kClosedExitCode, 0});
-    Input.Reset();
-    if (ReportEnd(*Channel, [end](TRunEvents& Events) { Events.WaitEnded(end); }))
+    const TChildEnd end = WaitForChildEnd(pidFd.Get()).value_or(TChildEnd{kClosedExitCode, 0});
+    input.Reset();
+    if (ReportEnd(*channel, [end](TRunEvents& events) { events.WaitEnded(end); }))
         return; // the runner reaps it
     // Detached: the runner will not reap it. Should the runner have heard of the end just
     // before it detached, it has reaped the child already, and this finds no child.
-    ReapChild(PidFd.Get());
+    ReapChild(pidFd.Get());
 }
 
 } // namespace
 
-void StartReaderThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd Output, TUniqueFd PidFd) {
-    StartNamedThread(kReaderThreadName, ReaderMain, std::move(Channel), std::move(Output),
-                     std::move(PidFd));
+void StartReaderThread(std::shared_ptr<TRunChannel> channel, TUniqueFd output, TUniqueFd pidFd) {
+    StartNamedThread(kReaderThreadName, ReaderMain, std::move(channel), std::move(output),
+                     std::move(pidFd));
 }
 
-void StartWaitThread(std::shared_ptr<TRunChannel> Channel, TUniqueFd PidFd, TUniqueFd Input) {
-    StartNamedThread(kWaitThreadName, WaitMain, std::move(Channel), std::move(PidFd),
-                     std::move(Input));
+void StartWaitThread(std::shared_ptr<TRunChannel> channel, TUniqueFd pidFd, TUniqueFd input) {
+    StartNamedThread(kWaitThreadName, WaitMain, std::move(channel), std::move(pidFd),
+                     std::move(input));
 }

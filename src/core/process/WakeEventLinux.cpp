@@ -13,7 +13,7 @@ TUniqueFd MakeWakeEvent() {
     return event;
 }
 
-void SignalWakeEvent(int Event) {
+void SignalWakeEvent(int event) {
     const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(Event, &one, sizeof one);
+    [[maybe_unused]] const auto written = ::write(event, &one, sizeof one);
 }

@@ -10,12 +10,12 @@
 class TUniqueFd {
 public:
     TUniqueFd() = default;
-    explicit TUniqueFd(int Fd) : FFd(Fd) {}
+    explicit TUniqueFd(int fd) : FFd(fd) {}
     ~TUniqueFd() { Reset(); }
-    TUniqueFd(TUniqueFd&& Other) noexcept : FFd(Other.Release()) {}
-    TUniqueFd& operator=(TUniqueFd&& Other) noexcept {
-        if (this != &Other)
-            Reset(Other.Release());
+    TUniqueFd(TUniqueFd&& other) noexcept : FFd(other.Release()) {}
+    TUniqueFd& operator=(TUniqueFd&& other) noexcept {
+        if (this != &other)
+            Reset(other.Release());
         return *this;
     }
     TUniqueFd(const TUniqueFd&) = delete;
@@ -31,10 +31,10 @@ public:
             throw std::system_error(errno, std::system_category());
         return copy;
     }
-    void Reset(int Fd = -1) {
+    void Reset(int fd = -1) {
         if (FFd >= 0)
             ::close(FFd);
-        FFd = Fd;
+        FFd = fd;
     }
 
 private:
