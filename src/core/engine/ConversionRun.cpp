@@ -3,7 +3,6 @@
 #include "ConsoleFolder.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/util/Paths.h"
-#include "core/util/Text.h"
 
 #include <algorithm>
 #include <thread>
@@ -187,28 +186,37 @@ int TConversionRun::AddProgressRow(const std::string& caption) {
     return row;
 }
 
-void TConversionRun::SetProgressRowState(int row, TRowState state) {
-    if (state == rsError)
-        ++FFailed;
-    if (state == rsDone)
-        ++FConverted;
-    if (state == rsDone || state == rsError) {
-        const int workers = std::min(FChoices.Parallel, FMade);
-        FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now(), FMade - FEnded - 1, workers);
-    }
-    FView.SetProgressRowState(row, state);
-}
-
 void TConversionRun::SetProgressRowPercent(int row, int percent) {
     FView.SetProgressRowPercent(row, percent);
 }
 
-void TConversionRun::CommandFinished(const TConverterCommand& command, bool converted,
-                                     const std::vector<std::string>& output) {
+// A stopped command only marks its row: the run closes by Stop, not by its ends. Every other end
+// counts once, converted or failed, and moves the progress on.
+void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
+    const bool converted = outcome.Kind == ocConverted;
+    switch (outcome.Kind) {
+    case ocSkipped:
+        return;
+    case ocStopped:
+        FView.SetProgressRowState(row, rsStopped);
+        return;
+    case ocConverted:
+        ++FConverted;
+        break;
+    case ocFailed:
+        ++FFailed;
+        break;
+    }
+    const int workers = std::min(FChoices.Parallel, FMade);
+    FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now(), FMade - FEnded - 1, workers);
+    FView.SetProgressRowState(row, converted ? rsDone : rsError);
     if (converted)
-        FConvertedCommands.insert(command.Arguments);
-    else if (!command.Arguments.empty())
-        FView.ConversionFailed(command.Arguments.front(), LastNonBlankLine(output));
+        FConvertedCommands.insert(outcome.Command.Arguments);
+    else if (!outcome.Command.Arguments.empty())
+        FView.ConversionFailed(outcome.Command.Arguments.front(), outcome.Reason);
+    ++FEnded;
+    if (FOpen)
+        FView.UpdateProgress(FEnded, FMade);
 }
 
 std::string TConversionRun::OutputFolder() const {
@@ -226,12 +234,6 @@ void TConversionRun::AddToLog(int id, const std::string& msg) {
 void TConversionRun::SaveToLog(int processId, const std::vector<std::string>& msgs,
                                const std::string& fileName) {
     FView.SaveToLog(processId, msgs, fileName);
-}
-
-void TConversionRun::UpdateProgress() {
-    ++FEnded;
-    if (FOpen)
-        FView.UpdateProgress(FEnded, FMade);
 }
 
 TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {

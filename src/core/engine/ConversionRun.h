@@ -99,17 +99,14 @@ public:
 
 private:
     int AddProgressRow(const std::string& caption) override;
-    void SetProgressRowState(int row, TRowState state) override;
     void SetProgressRowPercent(int row, int percent) override;
-    void CommandFinished(const TConverterCommand& command, bool converted,
-                         const std::vector<std::string>& output) override;
+    void CommandEnded(int row, const TCommandOutcome& outcome) override;
     std::string OutputFolder() const override;
     std::string NewConversionFolder() override;
     std::string ConsoleFolder() const override { return FConsoleFolder; }
     void AddToLog(int id, const std::string& msg) override;
     void SaveToLog(int processId, const std::vector<std::string>& msgs,
                    const std::string& fileName) override;
-    void UpdateProgress() override;
     void ChildEnded() override;
     TConverterCommand Routed(const TConverterCommand& command) override;
     std::optional<TConverterCommand> TakeOverCommand(int id) override;

@@ -117,17 +117,15 @@ void TConversionWorker::FailAll(const std::string& reason) {
     EndQueue();
 }
 
-// Marks the current command's row "Error", leaves its error block (what the converter said, then
-// how it ended) and counts its end.
+// Leaves the current command's error block (what the converter said, then how it ended) and
+// reports it failed, with the last line it said as the reason.
 void TConversionWorker::CommandFailed(const std::vector<std::string>& said,
                                       const std::vector<std::string>& ending) {
-    FRun.SetProgressRowState(FItem, rsError);
     std::vector<std::string> lines = said;
     lines.insert(lines.end(), ending.begin(), ending.end());
     FRun.SaveToLog(FID, lines, CommandName());
-    FRun.CommandFinished(CurrentCommand(), false, said);
     FStatus = wkStopped;
-    FRun.UpdateProgress();
+    FRun.CommandEnded(FItem, {CurrentCommand(), ocFailed, LastNonBlankLine(said)});
 }
 
 void TConversionWorker::EndQueue() {
@@ -181,7 +179,7 @@ void TConversionWorker::ProcessTerminate(uint32_t exitCode) {
     if (FStoppedByUser) {
         DropWork(); // whatever the child wrote before it was killed
         FRecord.Discard();
-        // Stop has marked the row; the queue goes no further
+        // Stop has reported the end; the queue goes no further
     } else {
         CommandEnded(exitCode);
         if (FQueueEnded)
@@ -192,8 +190,8 @@ void TConversionWorker::ProcessTerminate(uint32_t exitCode) {
     FRun.ChildEnded();
 }
 
-// Marks the row by how the command ended and reports its end to the run. A converter that
-// says it succeeded but left no book has failed as well.
+// Reports how the command ended to the run. A converter that says it succeeded but left no book
+// has failed as well.
 void TConversionWorker::CommandEnded(uint32_t exitCode) {
     std::vector<std::string> failure;
     if (exitCode != 0)
@@ -203,10 +201,8 @@ void TConversionWorker::CommandEnded(uint32_t exitCode) {
     DropWork();
     if (failure.empty()) {
         FRecord.Discard();
-        FRun.SetProgressRowState(FItem, rsDone);
-        FRun.CommandFinished(CurrentCommand(), true, {});
         FStatus = wkStopped;
-        FRun.UpdateProgress();
+        FRun.CommandEnded(FItem, {CurrentCommand(), ocConverted, {}});
     } else {
         CommandFailed(FRecord.Keep(), failure);
     }
@@ -235,6 +231,6 @@ void TConversionWorker::Stop() {
     // The partial book goes now, not only once the end has been reported.
     if (!FWorkFolder.empty())
         RemoveFolderTree(FWorkFolder);
-    FRun.SetProgressRowState(FItem, rsStopped);
     FStoppedByUser = true;
+    FRun.CommandEnded(FItem, {CurrentCommand(), ocStopped, {}});
 }

@@ -25,9 +25,9 @@ public:
     // child of an earlier run or the queue is empty. Without its converter every command of the
     // queue fails at once, naming the converter.
     bool Start();
-    // Ends the running child and everything it started, and marks its row stopped; the queue
-    // goes no further. A child that had ended already counts as ended: its end, reported as
-    // usual, marks the row by its exit code.
+    // Ends the running child and everything it started, and reports its command stopped; the
+    // queue goes no further. A child that had ended already counts as ended: its end, reported
+    // as usual, is its command's outcome, by its exit code.
     void Stop();
 
     int ID() const { return FID; }

@@ -9,18 +9,30 @@
 
 enum TRowState { rsConverting, rsDone, rsError, rsStopped };
 
+// How a command of the run ended. ocSkipped is for a source the planner makes no command for
+// (same format, output exists); the planner logs those itself and reports none yet.
+enum TOutcomeKind { ocConverted, ocFailed, ocStopped, ocSkipped };
+
+// The one report of a command that has ended; the run derives its row's state, its counts, the
+// retry list and the progress from it.
+struct TCommandOutcome {
+    const TConverterCommand& Command;
+    TOutcomeKind Kind;
+    // Why it failed: the last non-blank line its converter printed, or why it could not run.
+    std::string Reason;
+};
+
 // What a conversion worker needs of the window that shows the run.
 class TRunServices {
 public:
     virtual ~TRunServices() = default;
     // Appends a progress row reading "Converting" and shows it; returns its number.
     virtual int AddProgressRow(const std::string& caption) = 0;
-    virtual void SetProgressRowState(int row, TRowState state) = 0;
     // The latest percent the converter of a converting row printed.
     virtual void SetProgressRowPercent(int row, int percent) = 0;
-    // A command has ended, converted or not; output: the converter's console lines.
-    virtual void CommandFinished(const TConverterCommand& command, bool converted,
-                                 const std::vector<std::string>& output) = 0;
+    // The command of progress row row has ended, once: converted, failed (its error block is
+    // in the error log already), or stopped by the user.
+    virtual void CommandEnded(int row, const TCommandOutcome& outcome) = 0;
     // The output folder of the run.
     virtual std::string OutputFolder() const = 0;
     // A new, empty folder inside the output folder where one conversion writes until it has
@@ -37,8 +49,6 @@ public:
     // A command still queued at another worker, for worker ID whose queue has run out: the
     // last one of the worker with the most left. Nothing when no worker has one queued.
     virtual std::optional<TConverterCommand> TakeOverCommand(int id) = 0;
-    // One more command of the run has ended.
-    virtual void UpdateProgress() = 0;
     // A child of the worker has ended and its end has been dealt with (the worker may have
     // started its next one). Nothing by default.
     virtual void ChildEnded() {}

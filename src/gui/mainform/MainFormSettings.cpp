@@ -52,7 +52,7 @@ void TMainForm::LoadSettings() {
     ui->CreateFolderBtn->setChecked(settings.CreateParentFolder);
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
     ui->SkipExistingBtn->setChecked(settings.SkipExisting);
-    FWarm = settings.Warm;
+    FRunPanel->SetWarm(settings.Warm);
     TryMakeOutputFolder(OutputFolder());
     RestorePlace();
 }
@@ -80,7 +80,7 @@ void TMainForm::SaveSettings() {
                              ui->CreateFolderBtn->isChecked(),
                              ui->DontIfSameBtn->isChecked(),
                              ui->SkipExistingBtn->isChecked(),
-                             FWarm};
+                             FRunPanel->Warm()};
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);

@@ -4,7 +4,6 @@
 #include "core/branding/globals.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/engine/CalibreTools.h"
-#include "core/engine/ConversionWorker.h"
 #include "core/mainform/ResizeRules.h"
 #include "core/platform/Centring.h"
 #include "core/platform/Dialogs.h"
@@ -141,9 +140,10 @@ void TMainForm::SetUpLists() {
     ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
-    FProgressRows =
-        new TProgressRowsModel([this] { return TProgressRowsModel::StatePictures(style()); }, this);
-    ui->ProgressList->setModel(FProgressRows);
+    // The run panel gives the progress list its rows.
+    TRunWindow& runWindow = *this;
+    FRunPanel =
+        std::make_unique<TRunPanel>(*this, *ui, runWindow, *FFiles, FDispatcher, ConsoleFolder());
     SetFixedColumns(ui->ProgressList->header());
     FitStateColumn();
     // The name columns follow the list's visible width, which settles only once the list
@@ -208,9 +208,7 @@ void TMainForm::ConnectHandlers() {
     connect(ui->N2, &QAction::triggered, this, &TMainForm::MoreSoftwareClick);
     connect(ui->C2, &QAction::triggered, this, &TMainForm::CalibreLinkClick);
     connect(ui->A4, &QAction::triggered, this, &TMainForm::AboutClick);
-    connect(ui->StartBtn, &QToolButton::clicked, this, &TMainForm::StartBtnClick);
-    connect(ui->StopBtn, &QToolButton::clicked, this, &TMainForm::StopBtnClick);
-    connect(FPosTimer, &QTimer::timeout, this, &TMainForm::PosTimerTimer);
+    connect(FPosTimer, &QTimer::timeout, FRunPanel.get(), &TRunPanel::PosTimerTimer);
     // Picked by the user only: a selection made from code runs no handler.
     connect(ui->BrandsList, &QComboBox::activated, this, &TMainForm::BrandsListChange);
     connect(ui->DeviceList, &QComboBox::activated, this, &TMainForm::DeviceListChange);
@@ -219,7 +217,6 @@ void TMainForm::ConnectHandlers() {
 void TMainForm::FormCreate(const TBranding& branding) {
     LoadBranding(branding);
     CreateAppDataFolder(branding.Title);
-    CreateWorkers();
     CheckCalibreTools();
     // Without a session bus there is no taskbar progress, and nothing for the user to do.
     InitTaskbarProgress();
@@ -395,7 +392,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (FPanelState == TPanelState::psGeneratingCommands) {
-        FCloseAfterGeneration = true;
+        FRunPanel->CloseAfterGeneration();
         event->ignore();
         return;
     }
@@ -410,7 +407,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         }
     }
     // No conversion goes on after the program has ended, and no metadata tool either.
-    FRun->StopWorkers();
+    FRunPanel->StopWorkers();
     if (FFileInfoForm)
         FFileInfoForm->close();
     event->accept();

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "RunPanel.h"
 #include "core/branding/Branding.h"
 #include "core/diagnostics/LogKind.h"
-#include "core/engine/ConversionRun.h"
 #include "core/mainform/PanelStates.h"
 #include "core/sources/Intake.h"
-#include "core/warm/WarmHost.h"
 #include "gui/platform/QtDispatcher.h"
 
 #include <QWidget>
@@ -20,12 +19,9 @@
 class QMenu;
 class QTimer;
 class TAboutForm;
-class TDesktopNotice;
 class TFileInfoForm;
 class TLineEditPath;
 class TLogForm;
-class TPaintThrottle;
-class TProgressRowsModel;
 class TSourceListModel;
 class TUpdateChecker;
 
@@ -34,8 +30,9 @@ class TMainForm;
 }
 
 // The working window: the source list, the output choices, the conversion progress and the
-// overlay panels of the long operations. Its controls are reached by their object names.
-class TMainForm : public QWidget, private TRunView {
+// overlay panels of the long operations. Its controls are reached by their object names. The
+// run's side of it is the run panel (TRunPanel), which works on the same controls.
+class TMainForm : public QWidget, private TRunWindow {
     Q_OBJECT
 public:
     // Creates the window from the branding read at start-up. A missing Calibre tool is
@@ -52,7 +49,7 @@ public:
 
     // Switches the panels: every state starts from the normal one, so entering normal ends
     // whichever state was on.
-    void SetPanelState(TPanelState state);
+    void SetPanelState(TPanelState state) override;
     TPanelState PanelState() const { return FPanelState; }
     // Places an overlay panel in the middle of the window, shows it and brings it to the front.
     void CentreOverlay(QWidget* panel);
@@ -67,9 +64,9 @@ public:
                    const std::string& FileName) override;
 
     // The conversion run: its workers, 0 to 15, and its counts.
-    const TConversionRun& Run() const { return *FRun; }
-    const TConversionWorker& Worker(int index) const { return FRun->Worker(index); }
-    int TotalCommandCount() const { return FRun->CommandsMade(); }
+    const TConversionRun& Run() const { return FRunPanel->Run(); }
+    const TConversionWorker& Worker(int index) const { return Run().Worker(index); }
+    int TotalCommandCount() const { return Run().CommandsMade(); }
 
     // Restores the choices of the last session; the last step of creating the window.
     void LoadSettings();
@@ -98,7 +95,7 @@ public:
     // box that would wait for a click nobody gives.
     void CloseOnSignal();
 
-    const std::string& CalibrePath() const { return FCalibrePath; }
+    const std::string& CalibrePath() const override { return FCalibrePath; }
     const std::string& ReaderPath() const { return FReaderPath; }
     const std::string& AppDataFolder() const { return FAppData; }
 
@@ -131,10 +128,6 @@ private slots:
     void BrandsListChange();
     void DeviceListChange();
     void OutBrowseBtnClick();
-    void StartBtnClick();
-    void StopBtnClick();
-    void RetryBtnClick();
-    void PosTimerTimer();
     void InfoBtnClick();
     void ReaderBtnClick();
     void OpenOutBtnClick();
@@ -172,39 +165,18 @@ private:
     void RefreshFileCount();
     void RunIntake(const std::function<void()>& operation);
     void EndIntake();
-    void TakeNextDrop();
+    void TakeNextDrop() override;
     std::string StartFolder() const;
     std::optional<std::string> PickFolder();
     void LoadPresets();
     void FillFormatList(int device);
     void RestoreSelections(const struct TSettings& settings);
 
-    void CreateWorkers();
-    void StartWarmHost();
-    bool PrepareOutputFolder();
-    TPlanOptions RunChoices() const;
-    std::string OutputFolder() const;
-    void ResetRunView();
-    bool PlanCommands();
-    void EndGeneration();
-    int ParallelCount() const;
-    int AddProgressRow(const std::string& caption) override;
-    void SetProgressRowState(int row, TRowState state) override;
-    void RunOpened(int total) override;
-    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
-    void UpdateProgress(int ended, int total) override;
-    void RunClosed() override;
-
-    void SetUpRunResults();
-    void SetProgressRowPercent(int row, int percent) override;
-    void ConversionFailed(const std::string& source, const std::string& lastLine) override;
-    void ShowTimeLeft();
-    // The counts, the retry and the desktop notice of the run that has just closed.
-    void ShowRunResults();
-    // A new run begins: the marks and counts of the last one go.
-    void ClearRunResults();
-    void SourceListChanged();
-    void RaiseWindow();
+    // What the run panel asks of the window (TRunWindow).
+    const std::string& Title() const override { return FTitle; }
+    std::string OutputFolder() const override;
+    bool IntakeRunning() const override { return FIntake.Running(); }
+    void ClearRunLogs() override;
 
     void SetUpUpdateChecker();
     void UpdateThreadExecute();
@@ -229,17 +201,9 @@ private:
     TQtDispatcher FDispatcher;
     std::string FCalibrePath;
     std::string FReaderPath;
-    // Outlives the run, whose conversions may go through it; started at the first Start.
-    std::unique_ptr<TWarmHost> FWarmHost;
-    bool FWarm = true;
-    // The failed books' mark is looked up at the first failure.
-    bool FFailedPictureSet = false;
-    std::unique_ptr<TConversionRun> FRun;
     TSourceListModel* FFiles = nullptr;
-    TProgressRowsModel* FProgressRows = nullptr;
-    bool FScrollPending = false;
-    TPaintThrottle* FConvertPaint = nullptr;
-    TDesktopNotice* FNotice = nullptr;
+    // Declared after the dispatcher, which its workers report through.
+    std::unique_ptr<TRunPanel> FRunPanel;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
     std::string FAppData;
@@ -255,9 +219,6 @@ private:
     std::string FOpenFolderDirectory;
     // A close asked for while files are being added happens once the intake has ended.
     bool FCloseAfterIntake = false;
-    // A close asked for while commands are being made ends that step; no converter starts,
-    // and the window closes once Start has returned.
-    bool FCloseAfterGeneration = false;
     // Closing because of a termination signal: no box from here on.
     bool FClosingOnSignal = false;
 };

@@ -17,6 +17,8 @@ namespace {
 class TRecordingView : public TRunView {
 public:
     std::vector<TRowState> Rows;
+    // Every state a row was given, in order: (row, state).
+    std::vector<std::pair<int, TRowState>> StateChanges;
     std::vector<std::string> ProgramLog;
     std::vector<std::string> CommandLog;
     int ErrorBlocks = 0;
@@ -32,6 +34,7 @@ public:
     }
     void SetProgressRowState(int row, TRowState state) override {
         Rows.at(static_cast<std::size_t>(row)) = state;
+        StateChanges.emplace_back(row, state);
     }
     void SetProgressRowPercent(int row, int percent) override {
         Percents.emplace_back(row, percent);
@@ -275,3 +278,79 @@ TEST_F(ConversionRunTest, AfterStopTheStoppedAndTheUnstartedAreLeftToRetry) {
     EXPECT_TRUE(View.Failures.empty());
     EXPECT_EQ(SourcesOf(Run.RetryCommands()), (std::vector<std::string>{books[1], books[2]}));
 }
+
+// How a command is made to end in the table below.
+enum class TEnding { Runs, Stopped, NotExecutable, ConverterRemoved };
+
+struct TEndCase {
+    const char* Name;
+    const char* Body; // the converter script; $2 is where it is told to write
+    TEnding Ending;
+    TRowState Row;
+    int Ended;
+    int Converted;
+    int Failed;
+    const char* Reason; // part of what the failed book shows; null: the book did not fail
+};
+
+// Each way a command ends is one outcome, and the row, the counts, the failed mark, the progress
+// and the retry all follow from that one report.
+const TEndCase kEndCases[] = {
+    {"Converted", "printf book > \"$2\"", TEnding::Runs, rsDone, 1, 1, 0, nullptr},
+    {"ConverterFailed", "echo 'error: cannot read'; exit 1", TEnding::Runs, rsError, 1, 0, 1,
+     "error: cannot read"},
+    {"NoOutputWritten", "echo 'all went well'", TEnding::Runs, rsError, 1, 0, 1, "all went well"},
+    {"Stopped", "exec sleep 300", TEnding::Stopped, rsStopped, 0, 0, 0, nullptr},
+    {"CouldNotStart", "exit 0", TEnding::NotExecutable, rsError, 1, 0, 1, "Permission denied"},
+    {"ConverterMissing", "exit 0", TEnding::ConverterRemoved, rsError, 1, 0, 1,
+     "Can not find the converter"},
+};
+
+class CommandEnd : public ConversionRunTest, public ::testing::WithParamInterface<TEndCase> {};
+
+TEST_P(CommandEnd, IsOneOutcomeThatTheRowAndTheCountsFollow) {
+    const TEndCase& end = GetParam();
+    const std::string converter = Converter(std::string(end.Body) + "\n");
+    if (end.Ending == TEnding::NotExecutable)
+        fs::permissions(converter, fs::perms::owner_read | fs::perms::owner_write);
+    const std::vector<std::string> books = Books({"a.epub"});
+    const TPlanOptions choices = Choices(converter, 1);
+    fs::create_directories(choices.OutputFolder);
+    Run.Begin(choices, books);
+    Run.Planner().AddRow(books.front(), true);
+    if (end.Ending == TEnding::ConverterRemoved)
+        fs::remove(converter);
+    Run.Launch();
+    ASSERT_TRUE(Run.Open());
+    if (end.Ending == TEnding::Stopped) {
+        ASSERT_TRUE(Dispatcher.RunUntil([&] { return Run.Worker(0).ProcessId() != 0; }, 10s));
+        Run.Stop();
+        ASSERT_TRUE(Dispatcher.RunUntil([&] { return Run.Worker(0).ProcessId() == 0; }, 10s));
+    } else {
+        ASSERT_TRUE(RunUntilClosed());
+    }
+
+    EXPECT_EQ(View.StateChanges, (std::vector<std::pair<int, TRowState>>{{0, end.Row}}));
+    EXPECT_EQ(Run.CommandsEnded(), end.Ended);
+    EXPECT_EQ(Run.Counts().Converted, end.Converted);
+    EXPECT_EQ(Run.CommandsFailed(), end.Failed);
+    if (end.Ended > 0)
+        EXPECT_EQ(View.Progress, (std::vector<std::pair<int, int>>{{1, 1}}));
+    else
+        EXPECT_TRUE(View.Progress.empty());
+    if (end.Reason) {
+        ASSERT_EQ(View.Failures.size(), 1u);
+        EXPECT_EQ(View.Failures[0].first, books.front());
+        EXPECT_NE(View.Failures[0].second.find(end.Reason), std::string::npos)
+            << View.Failures[0].second;
+        EXPECT_EQ(View.ErrorBlocks, 1);
+    } else {
+        EXPECT_TRUE(View.Failures.empty());
+        EXPECT_EQ(View.ErrorBlocks, 0);
+    }
+    EXPECT_EQ(View.Closings, 1);
+    EXPECT_EQ(Run.RetryCommands().size(), end.Converted == 1 ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });

@@ -5,7 +5,6 @@
 #include "TempDir.h"
 #include "core/engine/ConversionWorker.h"
 #include "core/engine/WorkFolder.h"
-#include "core/util/Text.h"
 
 #include <algorithm>
 #include <csignal>
@@ -21,7 +20,8 @@ namespace {
 
 struct TRow {
     std::string Caption;
-    TRowState State;
+    // How its command ended, once reported.
+    std::optional<TOutcomeKind> Outcome;
 };
 
 class TRecordingRun : public TRunServices {
@@ -29,27 +29,39 @@ public:
     std::vector<TRow> Rows;
     std::vector<std::string> ProgramLog;
     std::vector<std::string> ErrorLog;
-    int Updates = 0;
+    // The outcomes reported, one per ended command.
+    int Ends = 0;
     std::string Output;
     std::vector<int> Percents;
-    // "converted|source" or "failed|source|last line", as the ends were reported.
+    // "converted|source", "failed|source|reason" or "stopped|source", as the ends were reported.
     std::vector<std::string> Finished;
     std::string Console;
     TWorkFolder Work;
 
     int AddProgressRow(const std::string& caption) override {
-        Rows.push_back({caption, rsConverting});
+        Rows.push_back({caption, std::nullopt});
         return static_cast<int>(Rows.size()) - 1;
     }
-    void SetProgressRowState(int row, TRowState state) override {
-        Rows.at(static_cast<std::size_t>(row)).State = state;
-    }
     void SetProgressRowPercent(int, int percent) override { Percents.push_back(percent); }
-    void CommandFinished(const TConverterCommand& command, bool converted,
-                         const std::vector<std::string>& output) override {
-        Finished.push_back(converted ? "converted|" + command.Arguments.at(0)
-                                     : "failed|" + command.Arguments.at(0) + "|" +
-                                           LastNonBlankLine(output));
+    void CommandEnded(int row, const TCommandOutcome& outcome) override {
+        std::optional<TOutcomeKind>& reported = Rows.at(static_cast<std::size_t>(row)).Outcome;
+        EXPECT_FALSE(reported) << "a second outcome for row " << row;
+        reported = outcome.Kind;
+        ++Ends;
+        const std::string& source = outcome.Command.Arguments.at(0);
+        switch (outcome.Kind) {
+        case ocConverted:
+            Finished.push_back("converted|" + source);
+            break;
+        case ocFailed:
+            Finished.push_back("failed|" + source + "|" + outcome.Reason);
+            break;
+        case ocStopped:
+            Finished.push_back("stopped|" + source);
+            break;
+        case ocSkipped:
+            ADD_FAILURE() << "a worker reported a skipped command";
+        }
     }
     std::string OutputFolder() const override { return Output; }
     std::string NewConversionFolder() override { return Work.NewConversionFolder(); }
@@ -64,7 +76,6 @@ public:
         ErrorLog.push_back("Problematic file is " + FileName);
         ErrorLog.insert(ErrorLog.end(), MSGs.begin(), MSGs.end());
     }
-    void UpdateProgress() override { ++Updates; }
     TConverterCommand Routed(const TConverterCommand& command) override { return command; }
     std::optional<TConverterCommand> TakeOverCommand(int) override { return std::nullopt; }
 };
@@ -139,9 +150,9 @@ TEST_F(ConversionWorkerTest, RunsItsCommandsOneAfterAnother) {
 
     ASSERT_EQ(Run.Rows.size(), 3u);
     for (const auto& row : Run.Rows)
-        EXPECT_EQ(row.State, rsDone) << row.Caption;
+        EXPECT_EQ(row.Outcome, ocConverted) << row.Caption;
     EXPECT_EQ(Run.Rows[2].Caption, "c.epub");
-    EXPECT_EQ(Run.Updates, 3);
+    EXPECT_EQ(Run.Ends, 3);
     EXPECT_EQ(Worker.FilesDone(), 3);
     EXPECT_EQ(Worker.CurrentFile(), "");
     EXPECT_TRUE(Run.ErrorLog.empty());
@@ -155,9 +166,9 @@ TEST_F(ConversionWorkerTest, AFailureLeavesItsWholeOutputInTheErrorLogAndTheQueu
     Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
 
-    EXPECT_EQ(Run.Rows[0].State, rsError);
-    EXPECT_EQ(Run.Rows[1].State, rsDone);
-    EXPECT_EQ(Run.Updates, 2);
+    EXPECT_EQ(Run.Rows[0].Outcome, ocFailed);
+    EXPECT_EQ(Run.Rows[1].Outcome, ocConverted);
+    EXPECT_EQ(Run.Ends, 2);
     // The progress line shows as the console shows it: only its last state.
     EXPECT_EQ(Run.ErrorLog, kFailErrorLog);
 }
@@ -191,9 +202,9 @@ TEST_F(ConversionWorkerTest, WithoutItsConverterEveryCommandFailsWithTheReason) 
     EXPECT_TRUE(Worker.Start());
     EXPECT_EQ(Worker.Status(), wkDone);
     ASSERT_EQ(Run.Rows.size(), 2u);
-    EXPECT_EQ(Run.Rows[0].State, rsError);
-    EXPECT_EQ(Run.Rows[1].State, rsError);
-    EXPECT_EQ(Run.Updates, 2);
+    EXPECT_EQ(Run.Rows[0].Outcome, ocFailed);
+    EXPECT_EQ(Run.Rows[1].Outcome, ocFailed);
+    EXPECT_EQ(Run.Ends, 2);
     EXPECT_EQ(Run.ErrorLog,
               (std::vector<std::string>{"Process 5 error log:", "Problematic file is a.epub",
                                         "Can not find the converter " + missing,
@@ -204,22 +215,22 @@ TEST_F(ConversionWorkerTest, WithoutItsConverterEveryCommandFailsWithTheReason) 
 struct TOutcomeCase {
     const char* Name;
     const char* Body; // $2 is where the converter is told to write
-    TRowState State;
+    TOutcomeKind Outcome;
     std::vector<std::string> Ending; // the last lines of the error block
 };
 
 // How a conversion ends decides its row, the end of its error block, and whether the book
 // reaches its final name; a failed one leaves nothing behind.
 const TOutcomeCase kOutcomeCases[] = {
-    {"Written", "printf book > \"$2\"", rsDone, {}},
-    {"ExitZeroWithoutOutput", "exit 0", rsError, {"Exit code 0", "No output file was written: "}},
+    {"Written", "printf book > \"$2\"", ocConverted, {}},
+    {"ExitZeroWithoutOutput", "exit 0", ocFailed, {"Exit code 0", "No output file was written: "}},
     {"ExitZeroWithEmptyOutput",
      ": > \"$2\"",
-     rsError,
+     ocFailed,
      {"Exit code 0", "No output file was written: "}},
-    {"ExitOneAfterAPartialBook", "printf part > \"$2\"; exit 1", rsError, {"Exit code 1"}},
-    {"ExitCodeOfACrashWithoutOne", "exit 139", rsError, {"Exit code 139"}},
-    {"Crash", "printf part > \"$2\"; ulimit -c 0; kill -SEGV $$", rsError, {"Ended by signal 11"}},
+    {"ExitOneAfterAPartialBook", "printf part > \"$2\"; exit 1", ocFailed, {"Exit code 1"}},
+    {"ExitCodeOfACrashWithoutOne", "exit 139", ocFailed, {"Exit code 139"}},
+    {"Crash", "printf part > \"$2\"; ulimit -c 0; kill -SEGV $$", ocFailed, {"Ended by signal 11"}},
 };
 
 class ConversionOutcome : public ConversionWorkerTest,
@@ -231,7 +242,7 @@ TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
     ASSERT_TRUE(RunUntilQueueEnds());
     const std::string final = Run.Output + "/a.epub.mobi";
     ASSERT_EQ(Run.Rows.size(), 1u);
-    EXPECT_EQ(Run.Rows[0].State, GetParam().State);
+    EXPECT_EQ(Run.Rows[0].Outcome, GetParam().Outcome);
     std::vector<std::string> ending = GetParam().Ending;
     if (!ending.empty() && ending.back().ends_with(": "))
         ending.back() += final;
@@ -240,11 +251,11 @@ TEST_P(ConversionOutcome, DecidesTheRowAndTheFinalFile) {
         expected = {"Process 5 error log:", "Problematic file is a.epub", "working", ""};
     expected.insert(expected.end(), ending.begin(), ending.end());
     EXPECT_EQ(Run.ErrorLog, expected);
-    EXPECT_EQ(fs::exists(final), GetParam().State == rsDone);
+    EXPECT_EQ(fs::exists(final), GetParam().Outcome == ocConverted);
     // Nothing is left in the work folder of the run.
     EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Run.Output),
                             fs::recursive_directory_iterator()),
-              GetParam().State == rsDone ? 4 : 3); // work folder, run folder, its lock, book
+              GetParam().Outcome == ocConverted ? 4 : 3); // work folder, run folder, its lock, book
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConversionOutcome, ::testing::ValuesIn(kOutcomeCases),
@@ -261,7 +272,7 @@ TEST_F(ConversionWorkerTest, TheConverterWritesIntoAWorkFolderUnderTheFinalFileN
     std::getline(in, written);
     EXPECT_TRUE(written.starts_with(Run.Output + "/.shelfshift-work/run-")) << written;
     EXPECT_TRUE(written.ends_with("/a.epub.mobi")) << written;
-    EXPECT_EQ(Run.Rows.at(0).State, rsDone);
+    EXPECT_EQ(Run.Rows.at(0).Outcome, ocConverted);
 }
 
 TEST_F(ConversionWorkerTest, StopRemovesThePartialBook) {
@@ -290,7 +301,7 @@ TEST_F(ConversionWorkerTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped
     ASSERT_TRUE(Alive(grandchild));
 
     Worker.Stop();
-    EXPECT_EQ(Run.Rows[0].State, rsStopped);
+    EXPECT_EQ(Run.Rows[0].Outcome, ocStopped);
     ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ProcessId() == 0; }, 10s));
     Dispatcher.RunFor(100ms);
     EXPECT_FALSE(Alive(child));
@@ -298,9 +309,9 @@ TEST_F(ConversionWorkerTest, StopEndsTheChildAndItsChildrenAndMarksTheRowStopped
     // may take a moment to go.
     EXPECT_TRUE(WaitWithoutPumping([&] { return !Alive(grandchild); }));
     EXPECT_EQ(Run.Rows.size(), 1u); // the queue went no further
-    EXPECT_EQ(Run.Rows[0].State, rsStopped);
+    EXPECT_EQ(Run.Rows[0].Outcome, ocStopped);
     EXPECT_EQ(Worker.FilesDone(), 0);
-    EXPECT_EQ(Run.Updates, 0);
+    EXPECT_EQ(Run.Ends, 1); // the stop, and nothing after it
     EXPECT_TRUE(Run.ErrorLog.empty());
 }
 
@@ -319,9 +330,9 @@ TEST_F(ConversionWorkerTest, LateEndOfAStoppedChildTouchesNothingOfTheNextRun) {
     Dispatcher.RunFor(2500ms); // the escaped grandchild ends and the old pipe closes
 
     ASSERT_EQ(Run.Rows.size(), oldRows + 1);
-    EXPECT_EQ(Run.Rows[oldRows - 1].State, rsStopped);
-    EXPECT_EQ(Run.Rows[oldRows].State, rsDone);
-    EXPECT_EQ(Run.Updates, 1);
+    EXPECT_EQ(Run.Rows[oldRows - 1].Outcome, ocStopped);
+    EXPECT_EQ(Run.Rows[oldRows].Outcome, ocConverted);
+    EXPECT_EQ(Run.Ends, 2); // the stop of the old, the end of the new
     EXPECT_EQ(Worker.FilesDone(), 1);
     EXPECT_TRUE(Run.ErrorLog.empty());
 }
@@ -330,13 +341,13 @@ struct TEndedBeforeStopCase {
     const char* Name;
     const char* Source; // the standard converter fails on fail.epub
     bool LeavesGrandchild;
-    TRowState State;
+    TOutcomeKind Outcome;
 };
 
 const TEndedBeforeStopCase kEndedBeforeStopCases[] = {
-    {"Succeeded", "a.epub", false, rsDone},
-    {"Failed", "fail.epub", false, rsError},
-    {"SucceededLeavingAGrandchild", "a.epub", true, rsDone},
+    {"Succeeded", "a.epub", false, ocConverted},
+    {"Failed", "fail.epub", false, ocFailed},
+    {"SucceededLeavingAGrandchild", "a.epub", true, ocConverted},
 };
 
 class EndedBeforeStop : public ConversionWorkerTest,
@@ -358,10 +369,10 @@ TEST_P(EndedBeforeStop, CountsAsEnded) {
     Worker.Stop();
     ASSERT_TRUE(Dispatcher.RunUntil([&] { return Worker.ProcessId() == 0; }, 10s));
     ASSERT_EQ(Run.Rows.size(), 1u) << "the queue went on";
-    EXPECT_EQ(Run.Rows[0].State, GetParam().State);
+    EXPECT_EQ(Run.Rows[0].Outcome, GetParam().Outcome);
     EXPECT_EQ(Run.ErrorLog,
-              GetParam().State == rsError ? kFailErrorLog : std::vector<std::string>{});
-    EXPECT_EQ(Run.Updates, 1);
+              GetParam().Outcome == ocFailed ? kFailErrorLog : std::vector<std::string>{});
+    EXPECT_EQ(Run.Ends, 1);
     EXPECT_EQ(Worker.FilesDone(), 1);
     EXPECT_EQ(Worker.CurrentFile(), "");
     EXPECT_EQ(Worker.Status(), wkStopped);
@@ -403,9 +414,9 @@ TEST_F(ConversionWorkerTest, ACommandWhoseConverterVanishedFailsAndTheQueueGoesO
     Worker.Start();
     ASSERT_TRUE(RunUntilQueueEnds());
     ASSERT_EQ(Run.Rows.size(), 3u);
-    EXPECT_EQ(Run.Rows[1].State, rsError);
-    EXPECT_EQ(Run.Rows[2].State, rsDone);
-    EXPECT_EQ(Run.Updates, 3);
+    EXPECT_EQ(Run.Rows[1].Outcome, ocFailed);
+    EXPECT_EQ(Run.Rows[2].Outcome, ocConverted);
+    EXPECT_EQ(Run.Ends, 3);
     EXPECT_EQ(Run.ErrorLog.at(1), "Problematic file is b.epub");
 }
 

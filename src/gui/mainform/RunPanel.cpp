@@ -1,5 +1,8 @@
-// The main window's conversion run: planning, the workers' progress, and its end or stop.
-#include "UnitMain.h"
+// The run panel: Start, the making of the commands, the workers' progress, and the run's end
+// or stop.
+#include "RunPanel.h"
+
+#include "core/branding/globals.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/engine/ConversionRun.h"
 #include "core/engine/ProgressText.h"
@@ -7,10 +10,8 @@
 #include "core/profiles/SettingsStore.h"
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
-#include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
 #include "gui/platform/ErrorBox.h"
-#include "gui/platform/LineEditPath.h"
 #include "gui/platform/PaintThrottle.h"
 #include "gui/platform/QtText.h"
 #include "gui/platform/TaskbarProgress.h"
@@ -44,18 +45,29 @@ constexpr const char* Question = "Question";
 // would cost the program more of the CPU than the converters can spare.
 constexpr int ConvertPanelPaintInterval = 100;
 
-void TMainForm::CreateWorkers() {
-    FConvertPaint = new TPaintThrottle(this, ConvertPanelPaintInterval);
+TRunPanel::TRunPanel(QWidget& widget, Ui::TMainForm& controls, TRunWindow& window,
+                     TSourceListModel& files, TMainThreadDispatcher& dispatcher,
+                     std::string consoleFolder)
+    : FWidget(widget), ui(controls), FWindow(window), FFiles(files) {
+    FProgressRows = new TProgressRowsModel(
+        [this] { return TProgressRowsModel::StatePictures(FWidget.style()); }, &FWidget);
+    ui.ProgressList->setModel(FProgressRows);
+    connect(ui.StartBtn, &QToolButton::clicked, this, &TRunPanel::StartBtnClick);
+    connect(ui.StopBtn, &QToolButton::clicked, this, &TRunPanel::StopBtnClick);
+    connect(ui.RetryBtn, &QToolButton::clicked, this, &TRunPanel::RetryBtnClick);
+    FConvertPaint = new TPaintThrottle(&FWidget, ConvertPanelPaintInterval);
     TRunView& view = *this;
-    FRun = std::make_unique<TConversionRun>(view, FDispatcher);
-    SetUpRunResults();
-    FRun->SetConsoleFolder(ConsoleFolder());
+    FRun = std::make_unique<TConversionRun>(view, dispatcher);
+    SetUpResults();
+    FRun->SetConsoleFolder(std::move(consoleFolder));
     FWarmHost = std::make_unique<TWarmHost>(
-        FDispatcher, [this](const std::string& line) { AddToLog(lkProgram, line); });
+        dispatcher, [this](const std::string& line) { AddToLog(lkProgram, line); });
 }
 
+TRunPanel::~TRunPanel() = default;
+
 // The warm converter loads Calibre once for the whole session instead of once a book.
-void TMainForm::StartWarmHost() {
+void TRunPanel::StartWarmHost() {
     if (!FWarm)
         return;
     FWarmHost->Start(WarmToolsIn(ProgramFolder()));
@@ -63,28 +75,28 @@ void TMainForm::StartWarmHost() {
 }
 
 // With no entry chosen the count the machine suits is used.
-int TMainForm::ParallelCount() const {
-    const int index = ui->ProcessList->currentIndex();
+int TRunPanel::ParallelCount() const {
+    const int index = ui.ProcessList->currentIndex();
     return index >= 0 ? index + 1 : DefaultProcessIndex(ProcessorCount()) + 1;
 }
 
 // The run works with the choices as they are now; later edits reach the next run only.
-TPlanOptions TMainForm::RunChoices() const {
-    return {FCalibrePath,
-            OutputFolder(),
-            ToStd(ui->FormatList->currentText()),
+TPlanOptions TRunPanel::RunChoices() const {
+    return {FWindow.CalibrePath(),
+            FWindow.OutputFolder(),
+            ToStd(ui.FormatList->currentText()),
             ParallelCount(),
-            ui->CreateFolderBtn->isChecked(),
-            ui->DontIfSameBtn->isChecked(),
-            ui->SkipExistingBtn->isChecked()};
+            ui.CreateFolderBtn->isChecked(),
+            ui.DontIfSameBtn->isChecked(),
+            ui.SkipExistingBtn->isChecked()};
 }
 
-void TMainForm::StartBtnClick() {
-    if (FFiles->Count() == 0) {
+void TRunPanel::StartBtnClick() {
+    if (FFiles.Count() == 0) {
         Dialogs().ShowMessageBox({Texts::AddFilesFirst, Texts::Error, TMsgIcon::miError, {}, mbOK});
         return;
     }
-    if (ui->FormatList->currentText().trimmed().isEmpty()) {
+    if (ui.FormatList->currentText().trimmed().isEmpty()) {
         Dialogs().ShowMessageBox({Texts::ChooseFormat, Texts::Error, TMsgIcon::miError, {}, mbOK});
         return;
     }
@@ -98,27 +110,27 @@ void TMainForm::StartBtnClick() {
         if (!FRun->IsOpen())
             FConvertPaint->Stop();
     });
-    FRun->Begin(RunChoices(), FFiles->Paths());
+    FRun->Begin(RunChoices(), FFiles.Paths());
     ReportingErrors([&] {
-        const TScopeGuard endGeneration([this] { EndGeneration(); });
+        const TScopeGuard endGeneration([this] { FWindow.SetPanelState(TPanelState::psNormal); });
         if (PlanCommands()) {
             StartWarmHost();
             FRun->Launch();
         }
     });
     if (FCloseAfterGeneration) {
-        QTimer::singleShot(0, this, &QWidget::close);
+        QTimer::singleShot(0, &FWidget, &QWidget::close);
         return;
     }
     if (!FRun->Open() && !FRun->Planner().Cancelled())
         Dialogs().ShowMessageBox(
             {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
     // Drops that waited are taken in now, so that their rows count in no run but the next.
-    TakeNextDrop();
+    FWindow.TakeNextDrop();
 }
 
-bool TMainForm::PrepareOutputFolder() {
-    const std::string folder = OutputFolder();
+bool TRunPanel::PrepareOutputFolder() {
+    const std::string folder = FWindow.OutputFolder();
     if (!folder.empty() && !IsAbsolutePath(folder)) {
         Dialogs().ShowMessageBox({std::string(Texts::RelativeOutputFolder) + folder,
                                   Texts::Error,
@@ -138,70 +150,63 @@ bool TMainForm::PrepareOutputFolder() {
     return true;
 }
 
-void TMainForm::ResetRunView() {
+void TRunPanel::ResetRunView() {
     FProgressRows->Clear();
     ClearRunResults();
-    ui->ProgressBar->setValue(0);
-    if (FLogForm) {
-        FLogForm->ClearLog(lkCommand);
-        FLogForm->ClearLog(lkError);
-    }
+    ui.ProgressBar->setValue(0);
+    FWindow.ClearRunLogs();
 }
 
 // Walks the source list behind the generation panel; false when a close asked for meanwhile
 // ended the step, so that no converter starts.
-bool TMainForm::PlanCommands() {
+bool TRunPanel::PlanCommands() {
     TConversionPlanner& planner = FRun->Planner();
     planner.OnFolderError = [this](const std::string& folder) {
         return Dialogs().ShowMessageBox({"Can not create folder: " + folder,
-                                         FTitle,
+                                         FWindow.Title(),
                                          TMsgIcon::miError,
                                          {},
                                          mbOK | mbCancel}) != mbCancel;
     };
-    ui->CreateCMDBar->setRange(0, FFiles->Count());
-    ui->CreateCMDBar->setValue(0);
-    SetPanelState(TPanelState::psGeneratingCommands);
+    ui.CreateCMDBar->setRange(0, FFiles.Count());
+    ui.CreateCMDBar->setValue(0);
+    FWindow.SetPanelState(TPanelState::psGeneratingCommands);
     // The list cannot change meanwhile: the normal panel takes no input and drops wait.
-    for (int row = 0; row < FFiles->Count(); ++row) {
+    for (int row = 0; row < FFiles.Count(); ++row) {
         QCoreApplication::processEvents();
         if (FCloseAfterGeneration)
             return false;
-        ui->CreateCMDBar->setValue(row + 1);
-        planner.AddRow(FFiles->Path(row), FFiles->IsChecked(row));
+        ui.CreateCMDBar->setValue(row + 1);
+        planner.AddRow(FFiles.Path(row), FFiles.IsChecked(row));
         if (planner.Cancelled())
             return false;
     }
     return !FCloseAfterGeneration;
 }
 
-void TMainForm::EndGeneration() {
-    SetPanelState(TPanelState::psNormal);
-}
-
-void TMainForm::RunOpened(int total) {
-    ui->ProgressBar->setRange(0, total);
-    ui->ProgressLabel->setText(ToQt(ProgressLabelText(0, total)));
-    SetTaskbarValue(this, 0, static_cast<std::uint64_t>(total));
-    setWindowTitle(ToQt(StartCaption(FTitle)));
-    SetPanelState(TPanelState::psConverting);
+void TRunPanel::RunOpened(int total) {
+    ui.ProgressBar->setRange(0, total);
+    ui.ProgressLabel->setText(ToQt(ProgressLabelText(0, total)));
+    SetTaskbarValue(&FWidget, 0, static_cast<std::uint64_t>(total));
+    FWidget.setWindowTitle(ToQt(StartCaption(FWindow.Title())));
+    FWindow.SetPanelState(TPanelState::psConverting);
     FConvertPaint->Start();
 }
 
-void TMainForm::UpdateProgress(int ended, int total) {
-    ui->ProgressBar->setValue(std::min(ended, ui->ProgressBar->maximum()));
-    ui->ProgressLabel->setText(ToQt(ProgressLabelText(ended, total)));
-    SetTaskbarValue(this, static_cast<std::uint64_t>(ended), static_cast<std::uint64_t>(total));
-    setWindowTitle(ToQt(ProgressCaption(ended, total, FTitle)));
+void TRunPanel::UpdateProgress(int ended, int total) {
+    ui.ProgressBar->setValue(std::min(ended, ui.ProgressBar->maximum()));
+    ui.ProgressLabel->setText(ToQt(ProgressLabelText(ended, total)));
+    SetTaskbarValue(&FWidget, static_cast<std::uint64_t>(ended), static_cast<std::uint64_t>(total));
+    FWidget.setWindowTitle(ToQt(ProgressCaption(ended, total, FWindow.Title())));
     ShowTimeLeft();
 }
 
-void TMainForm::PosTimerTimer() {
+void TRunPanel::PosTimerTimer() {
     ShowTimeLeft();
     FRun->CheckEnd();
 }
 
-void TMainForm::StopBtnClick() {
+void TRunPanel::StopBtnClick() {
     if (Dialogs().ShowMessageBox(
             {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) ==
         mbYes)
@@ -209,7 +214,7 @@ void TMainForm::StopBtnClick() {
 }
 
 // Runs again, with the choices of the run that closed, the books of it that did not convert.
-void TMainForm::RetryBtnClick() {
+void TRunPanel::RetryBtnClick() {
     if (FRun->IsOpen() || FRun->RetryCommands().empty())
         return;
     ResetRunView();
@@ -225,33 +230,37 @@ void TMainForm::RetryBtnClick() {
 
 // An intake that runs over the conversion keeps its panel and the disabled controls until its
 // own end, which then returns the window to normal.
-void TMainForm::RunClosed() {
+void TRunPanel::RunClosed() {
     FConvertPaint->Stop();
-    SetPanelState(FIntake.Running() ? TPanelState::psAddingFiles : TPanelState::psNormal);
-    SetTaskbarState(this, tbsNoProgress);
-    setWindowTitle(ToQt(FTitle));
+    FWindow.SetPanelState(FWindow.IntakeRunning() ? TPanelState::psAddingFiles
+                                                  : TPanelState::psNormal);
+    SetTaskbarState(&FWidget, tbsNoProgress);
+    FWidget.setWindowTitle(ToQt(FWindow.Title()));
     ShowRunResults();
 }
 
 // Rows come fast in a quick run: the list scrolls once per pass of the event loop.
-int TMainForm::AddProgressRow(const std::string& caption) {
+int TRunPanel::AddProgressRow(const std::string& caption) {
     const int row = FProgressRows->Append(ToQt(caption));
     if (!FScrollPending) {
         FScrollPending = true;
         QTimer::singleShot(0, this, [this] {
             FScrollPending = false;
-            ui->ProgressList->scrollToBottom();
+            ui.ProgressList->scrollToBottom();
         });
     }
     return row;
 }
 
-void TMainForm::SetProgressRowState(int row, TRowState state) {
+void TRunPanel::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
 }
 
-// The output folder as the user chose it, byte for byte (see TLineEditPath), "~" read as the
-// home folder.
-std::string TMainForm::OutputFolder() const {
-    return ExpandHome(FOutFolder->Get(), qgetenv("HOME").toStdString());
+void TRunPanel::AddToLog(int ID, const std::string& MSG) {
+    FWindow.AddToLog(ID, MSG);
+}
+
+void TRunPanel::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                          const std::string& FileName) {
+    FWindow.SaveToLog(ProcessID, MSGs, FileName);
 }

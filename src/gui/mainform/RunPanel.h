@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/engine/ConversionRun.h"
+#include "core/mainform/PanelStates.h"
+#include "core/platform/Dispatcher.h"
+#include "core/warm/WarmHost.h"
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TDesktopNotice;
+class TPaintThrottle;
+class TProgressRowsModel;
+class TSourceListModel;
+
+namespace Ui {
+class TMainForm;
+}
+
+// What the run panel needs of the window it sits in, besides the window's controls: the few
+// things the window keeps because other parts of it use them too.
+class TRunWindow {
+public:
+    virtual ~TRunWindow() = default;
+    // The application title: the caption of boxes, and of the window between runs.
+    virtual const std::string& Title() const = 0;
+    virtual const std::string& CalibrePath() const = 0;
+    // The output folder as the user chose it, "~" read as the home folder.
+    virtual std::string OutputFolder() const = 0;
+    // Switches the window's panels (and with them the tick that closes a run).
+    virtual void SetPanelState(TPanelState state) = 0;
+    // Files are being added: an intake that runs over a run's end keeps its panel.
+    virtual bool IntakeRunning() const = 0;
+    // Takes in the drops that waited while the run's commands were being made.
+    virtual void TakeNextDrop() = 0;
+    // The logs: a line of log ID (TLogKind), a failed conversion's error block.
+    virtual void AddToLog(int ID, const std::string& MSG) = 0;
+    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                           const std::string& FileName) = 0;
+    // A run begins: the command and error logs of the last one go.
+    virtual void ClearRunLogs() = 0;
+};
+
+// The main window's side of a conversion run: Start, the making of the commands behind the
+// generation panel, the conversion panel with its rows and bar, Stop, the results at the end,
+// Retry Failed and the desktop notice. It works on the window's own controls (their object
+// names stay the window's) and shows what the run reports (TRunView).
+class TRunPanel : public QObject, private TRunView {
+    Q_OBJECT
+public:
+    // files: the window's source list; dispatcher outlives the panel (the workers' runners
+    // report through it until they are gone); consoleFolder keeps the whole console output of
+    // each failed conversion.
+    TRunPanel(QWidget& widget, Ui::TMainForm& controls, TRunWindow& window, TSourceListModel& files,
+              TMainThreadDispatcher& dispatcher, std::string consoleFolder);
+    ~TRunPanel() override;
+
+    const TConversionRun& Run() const { return *FRun; }
+    // settings.ini's Warm: whether runs go through the warm converter.
+    bool Warm() const { return FWarm; }
+    void SetWarm(bool warm) { FWarm = warm; }
+
+    // A close asked for while the commands are being made: the step ends before any converter
+    // starts, and the window closes once Start has returned.
+    void CloseAfterGeneration() { FCloseAfterGeneration = true; }
+    // The program is ending: every conversion ends, without a word.
+    void StopWorkers() { FRun->StopWorkers(); }
+
+public slots:
+    void StartBtnClick();
+    void StopBtnClick();
+    void RetryBtnClick();
+    // The run's tick: the time left, and the run's end once every command has ended.
+    void PosTimerTimer();
+
+private:
+    void StartWarmHost();
+    bool PrepareOutputFolder();
+    TPlanOptions RunChoices() const;
+    int ParallelCount() const;
+    void ResetRunView();
+    bool PlanCommands();
+
+    int AddProgressRow(const std::string& caption) override;
+    void SetProgressRowState(int row, TRowState state) override;
+    void SetProgressRowPercent(int row, int percent) override;
+    void ConversionFailed(const std::string& source, const std::string& lastLine) override;
+    void AddToLog(int ID, const std::string& MSG) override;
+    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
+                   const std::string& FileName) override;
+    void RunOpened(int total) override;
+    // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
+    void UpdateProgress(int ended, int total) override;
+    void RunClosed() override;
+
+    void SetUpResults();
+    void ShowTimeLeft();
+    // The counts, the retry and the desktop notice of the run that has just closed.
+    void ShowRunResults();
+    // A new run begins: the marks and counts of the last one go.
+    void ClearRunResults();
+    void SourceListChanged();
+    void RaiseWindow();
+
+    // The main window as a widget: its title, style, taskbar entry and closing.
+    QWidget& FWidget;
+    Ui::TMainForm& ui;
+    TRunWindow& FWindow;
+    TSourceListModel& FFiles;
+    // Made with the window as their parent, as the window's other parts.
+    TProgressRowsModel* FProgressRows = nullptr;
+    TPaintThrottle* FConvertPaint = nullptr;
+    TDesktopNotice* FNotice = nullptr;
+    // Outlives the run, whose conversions may go through it; started at the first Start.
+    std::unique_ptr<TWarmHost> FWarmHost;
+    bool FWarm = true;
+    std::unique_ptr<TConversionRun> FRun;
+    bool FScrollPending = false;
+    // The failed books' mark is looked up at the first failure.
+    bool FFailedPictureSet = false;
+    bool FCloseAfterGeneration = false;
+};
