@@ -27,19 +27,19 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Assembles Size bytes of output in slices as the runner does, the owner keeping the current
+// Assembles size bytes of output in slices as the runner does, the owner keeping the current
 // line as the worker does.
-double AssemblySeconds(std::size_t Size, bool LineBreaks) {
+double AssemblySeconds(std::size_t size, bool lineBreaks) {
     std::string slice(kSlice, 'x');
-    if (LineBreaks)
+    if (lineBreaks)
         for (std::size_t i = 99; i < slice.size(); i += 100)
             slice[i] = '\n';
     std::vector<std::string> output;
     std::string status;
-    const TReadEvent onRead = [&](const std::string& S, bool) { status = TrimBlanks(S); };
+    const TReadEvent onRead = [&](const std::string& s, bool) { status = TrimBlanks(s); };
     TConsoleLines lines;
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t done = 0; done < Size; done += kSlice) {
+    for (std::size_t done = 0; done < size; done += kSlice) {
         lines.Parse(slice, {output, onRead});
         if (output.size() > 1000)
             output.erase(output.begin(), output.end() - 1); // the run keeps its own tail
@@ -54,9 +54,9 @@ struct TFloodResult {
 
 // Runs the runner's child to its end on this thread while a 5 ms timer measures how long the
 // thread is kept from its events; returns the longest gap in milliseconds.
-double LongestStallMs(TConsoleProcess& Runner) {
+double LongestStallMs(TConsoleProcess& runner) {
     bool ended = false;
-    Runner.OnTerminate = [&](uint32_t) { ended = true; };
+    runner.OnTerminate = [&](uint32_t) { ended = true; };
     QElapsedTimer sinceTick;
     qint64 longest = 0;
     QTimer ticker;
@@ -64,20 +64,20 @@ double LongestStallMs(TConsoleProcess& Runner) {
                      [&] { longest = std::max(longest, sinceTick.restart()); });
     sinceTick.start();
     ticker.start(5);
-    Runner.Run();
+    runner.Run();
     while (!ended)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return static_cast<double>(longest);
 }
 
-// A real child writes Size bytes without a line break into a runner, the owner keeping the
+// A real child writes size bytes without a line break into a runner, the owner keeping the
 // current line as the worker does.
-TFloodResult FloodThroughRunner(std::size_t Size, TQtDispatcher& Dispatcher) {
-    TConsoleProcess runner(Dispatcher);
+TFloodResult FloodThroughRunner(std::size_t size, TQtDispatcher& dispatcher) {
+    TConsoleProcess runner(dispatcher);
     runner.SetApplicationName("/bin/sh");
-    runner.SetArguments({"-c", "head -c " + std::to_string(Size) + " /dev/zero | tr '\\0' x"});
+    runner.SetArguments({"-c", "head -c " + std::to_string(size) + " /dev/zero | tr '\\0' x"});
     std::string status;
-    runner.OnRead = [&](const std::string& S, bool) { status = TrimBlanks(S); };
+    runner.OnRead = [&](const std::string& s, bool) { status = TrimBlanks(s); };
     const auto start = std::chrono::steady_clock::now();
     TFloodResult result;
     result.LongestStallMs = LongestStallMs(runner);
@@ -86,10 +86,10 @@ TFloodResult FloodThroughRunner(std::size_t Size, TQtDispatcher& Dispatcher) {
 }
 
 // The same timer with a quiet child for as long: what the machine itself adds.
-double QuietStallMs(double ForSeconds, TQtDispatcher& Dispatcher) {
-    TConsoleProcess runner(Dispatcher);
+double QuietStallMs(double forSeconds, TQtDispatcher& dispatcher) {
+    TConsoleProcess runner(dispatcher);
     runner.SetApplicationName("/bin/sleep");
-    runner.SetArguments({std::to_string(ForSeconds)});
+    runner.SetArguments({std::to_string(forSeconds)});
     return LongestStallMs(runner);
 }
 

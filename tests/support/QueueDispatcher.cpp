@@ -16,7 +16,7 @@ struct TCallDone {
 
 class TCallToken {
 public:
-    explicit TCallToken(std::shared_ptr<TCallDone> State) : FState(std::move(State)) {}
+    explicit TCallToken(std::shared_ptr<TCallDone> state) : FState(std::move(state)) {}
     TCallToken(const TCallToken&) = delete;
     TCallToken& operator=(const TCallToken&) = delete;
     ~TCallToken() {
@@ -58,10 +58,10 @@ void TQueueDispatcher::invoke_and_wait(std::function<void()> fn) {
     state->Changed.wait(lock, [&] { return state->Done; });
 }
 
-bool TQueueDispatcher::RunUntil(const std::function<bool()>& Done,
-                                std::chrono::milliseconds Timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + Timeout;
-    while (!Done()) {
+bool TQueueDispatcher::RunUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         RunOne(std::min(deadline, std::chrono::steady_clock::now() + kRecheckInterval));
@@ -69,8 +69,8 @@ bool TQueueDispatcher::RunUntil(const std::function<bool()>& Done,
     return true;
 }
 
-void TQueueDispatcher::RunFor(std::chrono::milliseconds Duration) {
-    const auto deadline = std::chrono::steady_clock::now() + Duration;
+void TQueueDispatcher::RunFor(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline)
         RunOne(deadline);
 }
@@ -80,12 +80,12 @@ std::size_t TQueueDispatcher::Queued() {
     return FQueue.size();
 }
 
-// Runs the next queued call, waiting for one until Until; false when none came.
-bool TQueueDispatcher::RunOne(std::chrono::steady_clock::time_point Until) {
+// Runs the next queued call, waiting for one until until; false when none came.
+bool TQueueDispatcher::RunOne(std::chrono::steady_clock::time_point until) {
     std::function<void()> call;
     {
         std::unique_lock lock(FLock);
-        if (!FQueued.wait_until(lock, Until, [&] { return !FQueue.empty(); }))
+        if (!FQueued.wait_until(lock, until, [&] { return !FQueue.empty(); }))
             return false;
         call = std::move(FQueue.front());
         FQueue.pop_front();

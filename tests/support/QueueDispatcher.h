@@ -21,16 +21,16 @@ public:
     // Throws std::logic_error on the pumping thread itself, where it could never return.
     void invoke_and_wait(std::function<void()> fn) override;
 
-    // Runs queued work until Done holds, looking at it after every call and at least every few
-    // milliseconds; false when Timeout passed first.
-    bool RunUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
-    // Runs queued work for the whole of Duration.
-    void RunFor(std::chrono::milliseconds Duration);
+    // Runs queued work until done holds, looking at it after every call and at least every few
+    // milliseconds; false when timeout passed first.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Runs queued work for the whole of duration.
+    void RunFor(std::chrono::milliseconds duration);
     // How many calls wait to be run; from any thread.
     std::size_t Queued();
 
 private:
-    bool RunOne(std::chrono::steady_clock::time_point Until);
+    bool RunOne(std::chrono::steady_clock::time_point until);
 
     const std::thread::id FUiThread;
     std::mutex FLock;

@@ -7,11 +7,11 @@
 
 #include <QStandardPaths>
 
-void TMainForm::AddToLog(int ID, const std::string& MSG) {
-    if (!IsLogKind(ID))
+void TMainForm::AddToLog(int id, const std::string& msg) {
+    if (!IsLogKind(id))
         return;
-    const auto kind = static_cast<TLogKind>(ID);
-    std::string line = LogLine(kind, CurrentLogTimeStamp(), MSG);
+    const auto kind = static_cast<TLogKind>(id);
+    std::string line = LogLine(kind, CurrentLogTimeStamp(), msg);
     if (FLogForm)
         FLogForm->AddLine(kind, line);
     else
@@ -28,10 +28,10 @@ void TMainForm::SetLogForm(TLogForm* form) {
     FEarlyLogLines.clear();
 }
 
-void TMainForm::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                          const std::string& FileName) {
+void TMainForm::SaveToLog(int processId, const std::vector<std::string>& msgs,
+                          const std::string& fileName) {
     if (FLogForm)
-        FLogForm->AddLines(lkError, FittingLines(ErrorBlock(ProcessID, FileName, MSGs),
+        FLogForm->AddLines(lkError, FittingLines(ErrorBlock(processId, fileName, msgs),
                                                  FLogForm->LineCount(lkError), kErrorLogLimit,
                                                  ConsoleFolder()));
 }

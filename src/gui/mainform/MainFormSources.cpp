@@ -55,21 +55,21 @@ int TMainForm::FirstSelectedRow() const {
     return first;
 }
 
-void TMainForm::AddFile(const std::string& FileName) {
-    if (FListedPaths.count(FileName) != 0) {
-        AddToLog(lkFileAdd, FileName + " is already in the list.");
+void TMainForm::AddFile(const std::string& fileName) {
+    if (FListedPaths.count(fileName) != 0) {
+        AddToLog(lkFileAdd, fileName + " is already in the list.");
         return;
     }
-    const TSourceFileInfo info = CheckSourceFile(FileName);
+    const TSourceFileInfo info = CheckSourceFile(fileName);
     if (info.Check == scMissing)
-        AddToLog(lkFileAdd, "Unable to add " + FileName);
+        AddToLog(lkFileAdd, "Unable to add " + fileName);
     else if (info.Check == scEmpty)
-        AddToLog(lkFileAdd, "Files " + FileName + " is empty");
+        AddToLog(lkFileAdd, "Files " + fileName + " is empty");
     else if (info.Check == scUnreadable)
         AddToLog(lkFileAdd, info.Error);
     else {
-        FListedPaths.insert(FileName);
-        FFiles->Append(FileName,
+        FListedPaths.insert(fileName);
+        FFiles->Append(fileName,
                        ToQt(SizeText(info.Size, ToStd(QLocale::system().decimalPoint()))));
     }
 }

@@ -256,11 +256,11 @@ void TRunPanel::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
 }
 
-void TRunPanel::AddToLog(int ID, const std::string& MSG) {
-    FWindow.AddToLog(ID, MSG);
+void TRunPanel::AddToLog(int id, const std::string& msg) {
+    FWindow.AddToLog(id, msg);
 }
 
-void TRunPanel::SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                          const std::string& FileName) {
-    FWindow.SaveToLog(ProcessID, MSGs, FileName);
+void TRunPanel::SaveToLog(int processId, const std::vector<std::string>& msgs,
+                          const std::string& fileName) {
+    FWindow.SaveToLog(processId, msgs, fileName);
 }

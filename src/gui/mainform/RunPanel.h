@@ -37,9 +37,9 @@ public:
     // Takes in the drops that waited while the run's commands were being made.
     virtual void TakeNextDrop() = 0;
     // The logs: a line of log ID (TLogKind), a failed conversion's error block.
-    virtual void AddToLog(int ID, const std::string& MSG) = 0;
-    virtual void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                           const std::string& FileName) = 0;
+    virtual void AddToLog(int id, const std::string& msg) = 0;
+    virtual void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                           const std::string& fileName) = 0;
     // A run begins: the command and error logs of the last one go.
     virtual void ClearRunLogs() = 0;
 };
@@ -88,9 +88,9 @@ private:
     void SetProgressRowState(int row, TRowState state) override;
     void SetProgressRowPercent(int row, int percent) override;
     void ConversionFailed(const std::string& source, const std::string& lastLine) override;
-    void AddToLog(int ID, const std::string& MSG) override;
-    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                   const std::string& FileName) override;
+    void AddToLog(int id, const std::string& msg) override;
+    void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                   const std::string& fileName) override;
     void RunOpened(int total) override;
     // One more command of the run has ended: the bar, the counter, the caption, the taskbar.
     void UpdateProgress(int ended, int total) override;

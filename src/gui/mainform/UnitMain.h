@@ -55,13 +55,13 @@ public:
     void CentreOverlay(QWidget* panel);
 
     // Adds a line to log ID (0 program, 1 file-add, 2 command, 3 error); other IDs are ignored.
-    void AddToLog(int ID, const std::string& MSG) override;
+    void AddToLog(int id, const std::string& msg) override;
     // Where the whole console output of each failed conversion is kept.
     static std::string ConsoleFolder();
     // Adds the error block of a failed conversion to the error log, as far as the log's limit
     // lets it.
-    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                   const std::string& FileName) override;
+    void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                   const std::string& fileName) override;
 
     // The conversion run: its workers, 0 to 15, and its counts.
     const TConversionRun& Run() const { return FRunPanel->Run(); }
@@ -161,7 +161,7 @@ private:
     void ArrangeStatusPanels();
     void UpdateMinimumSize();
 
-    void AddFile(const std::string& FileName);
+    void AddFile(const std::string& fileName);
     void RefreshFileCount();
     void RunIntake(const std::function<void()>& operation);
     void EndIntake();

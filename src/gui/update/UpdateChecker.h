@@ -39,7 +39,7 @@ public:
     void Start();
     TGrabberStatus Status() const { return FStatus; }
     // For the next download.
-    void SetTimeLimit(int Milliseconds) { FTimeLimit.setInterval(Milliseconds); }
+    void SetTimeLimit(int milliseconds) { FTimeLimit.setInterval(milliseconds); }
 
     // The body of a successful fetch. While it runs the status is gsStopping and no new
     // address is taken.

@@ -160,8 +160,8 @@ struct TLongLineCase {
     std::size_t ChunkBytes; // as the runner hands the bytes to the line assembly
 };
 
-std::string Repeated(char Byte, std::size_t Count) {
-    return std::string(Count, Byte);
+std::string Repeated(char byte, std::size_t count) {
+    return std::string(count, byte);
 }
 
 const TLongLineCase kLongLineCases[] = {
@@ -184,11 +184,11 @@ TEST_P(ConsoleRecordLongLines, TheFileHoldsTheWholeLines) {
     const TLongLineCase& c = GetParam();
     Record.Begin(Folder, "a.epub");
     std::vector<std::string> delivered;
-    const TReadEvent onRead = [&](const std::string& Line, bool StartsOnNewLine) {
-        Record.Add(Line, StartsOnNewLine);
+    const TReadEvent onRead = [&](const std::string& line, bool startsOnNewLine) {
+        Record.Add(line, startsOnNewLine);
     };
-    const TCutEvent onCut = [&](std::string_view Front, bool OfNewLine) {
-        Record.AddCut(Front, OfNewLine);
+    const TCutEvent onCut = [&](std::string_view front, bool ofNewLine) {
+        Record.AddCut(front, ofNewLine);
     };
     TConsoleLines lines;
     const TLineTarget target{delivered, onRead, &onCut};

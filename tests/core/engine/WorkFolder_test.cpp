@@ -188,13 +188,13 @@ public:
     TMountGuard& operator=(const TMountGuard&) = delete;
 
     // Empty on success, else why the mount could not be made.
-    std::string Mount(const std::string& Source, const std::string& Target, const char* Type,
-                      unsigned long Flags, const char* Options) {
+    std::string Mount(const std::string& source, const std::string& target, const char* type,
+                      unsigned long flags, const char* options) {
         if (::geteuid() != 0)
             return "mounting needs root";
-        if (::mount(Source.c_str(), Target.c_str(), Type, Flags, Options) != 0)
+        if (::mount(source.c_str(), target.c_str(), type, flags, options) != 0)
             return std::string("mount failed: ") + std::strerror(errno);
-        FTarget = Target;
+        FTarget = target;
         return {};
     }
 
@@ -211,9 +211,9 @@ protected:
     std::string FinalFolder() const { return Out() + "/Sci-Fi"; }
 
     // Makes the final folder of the kind; empty, or why the case cannot be made here.
-    std::string MakeFinalFolder(TFinalFolder Kind, const char* TmpfsOptions = "size=64m") {
+    std::string MakeFinalFolder(TFinalFolder kind, const char* tmpfsOptions = "size=64m") {
         fs::create_directories(fs::path(WorkFile()).parent_path());
-        switch (Kind) {
+        switch (kind) {
         case TFinalFolder::Plain:
             fs::create_directories(FinalFolder());
             return {};
@@ -229,7 +229,7 @@ protected:
                                  MS_BIND, nullptr);
         case TFinalFolder::TmpfsMount:
             fs::create_directories(FinalFolder());
-            return Mounted.Mount("tmpfs", FinalFolder(), "tmpfs", 0, TmpfsOptions);
+            return Mounted.Mount("tmpfs", FinalFolder(), "tmpfs", 0, tmpfsOptions);
         }
         return "unknown kind";
     }

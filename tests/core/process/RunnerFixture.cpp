@@ -12,15 +12,15 @@
 #include <utility>
 
 TRunnerTest::TRunnerTest() : Runner(std::make_unique<TConsoleProcess>(Dispatcher)) {
-    Runner->OnRead = [this](const std::string& S, bool StartsOnNewLine) {
+    Runner->OnRead = [this](const std::string& s, bool startsOnNewLine) {
         EXPECT_EQ(std::this_thread::get_id(), UiThread);
-        Reads.push_back({S, StartsOnNewLine});
+        Reads.push_back({s, startsOnNewLine});
     };
-    Runner->OnTerminate = [this](uint32_t ExitCode) {
+    Runner->OnTerminate = [this](uint32_t exitCode) {
         EXPECT_EQ(std::this_thread::get_id(), UiThread);
         EXPECT_EQ(Runner->State(), psReady);
         EXPECT_EQ(Runner->ProcessId(), 0);
-        ExitCodes.push_back(ExitCode);
+        ExitCodes.push_back(exitCode);
         OutputAtTerminate = Runner->ConsoleOutput();
         ReadsAtTerminate = Reads.size();
         if (auto next = std::exchange(AfterTerminate, nullptr))
@@ -28,38 +28,38 @@ TRunnerTest::TRunnerTest() : Runner(std::make_unique<TConsoleProcess>(Dispatcher
     };
 }
 
-void TRunnerTest::Start(std::vector<std::string> Script) {
+void TRunnerTest::Start(std::vector<std::string> script) {
     Runner->SetApplicationName(CONSOLE_CHILD_PATH);
-    Runner->SetArguments(std::move(Script));
+    Runner->SetArguments(std::move(script));
     Runner->Run();
     ASSERT_EQ(Runner->State(), psWaiting);
     ASSERT_NE(Runner->ProcessId(), 0);
 }
 
-void TRunnerTest::PumpUntil(const std::function<bool()>& Done) {
-    ASSERT_TRUE(Dispatcher.RunUntil(Done, kPatience)) << "waited in vain";
+void TRunnerTest::PumpUntil(const std::function<bool()>& done) {
+    ASSERT_TRUE(Dispatcher.RunUntil(done, kPatience)) << "waited in vain";
 }
 
-void TRunnerTest::WaitForReads(std::size_t Count) {
-    PumpUntil([&] { return Reads.size() >= Count; });
+void TRunnerTest::WaitForReads(std::size_t count) {
+    PumpUntil([&] { return Reads.size() >= count; });
 }
 
 void TRunnerTest::WaitForTerminate() {
     PumpUntil([&] { return !ExitCodes.empty(); });
 }
 
-void TRunnerTest::Step(pid_t Pid) {
-    ASSERT_EQ(::kill(Pid, SIGUSR1), 0);
+void TRunnerTest::Step(pid_t pid) {
+    ASSERT_EQ(::kill(pid, SIGUSR1), 0);
 }
 
-bool TRunnerTest::OutputHas(const std::string& Line) const {
+bool TRunnerTest::OutputHas(const std::string& line) const {
     const auto& output = Runner->ConsoleOutput();
-    return std::find(output.begin(), output.end(), Line) != output.end();
+    return std::find(output.begin(), output.end(), line) != output.end();
 }
 
-bool WaitWithoutPumping(const std::function<bool()>& Done) {
+bool WaitWithoutPumping(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + TRunnerTest::kPatience;
-    while (!Done()) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(5ms);
@@ -67,25 +67,25 @@ bool WaitWithoutPumping(const std::function<bool()>& Done) {
     return true;
 }
 
-bool ProcessGone(pid_t Pid) {
-    return ::kill(Pid, 0) != 0 && errno == ESRCH;
+bool ProcessGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-bool ProcessEnded(pid_t Pid) {
-    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
-    std::string pid, name, state;
-    if (!(stat >> pid >> name >> state))
+bool ProcessEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number, name, state;
+    if (!(stat >> number >> name >> state))
         return true;
     return state == "Z";
 }
 
-bool Alive(pid_t Pid) {
-    return !ProcessEnded(Pid);
+bool Alive(pid_t pid) {
+    return !ProcessEnded(pid);
 }
 
-pid_t GrandchildPid(const std::vector<TRead>& Reads) {
+pid_t GrandchildPid(const std::vector<TRead>& reads) {
     constexpr std::string_view prefix = "grandchild ";
-    for (const TRead& read : Reads) {
+    for (const TRead& read : reads) {
         if (read.S.starts_with(prefix) && read.S != "grandchild done")
             return static_cast<pid_t>(std::stol(read.S.substr(prefix.size())));
     }

@@ -23,8 +23,8 @@ struct TRead {
     bool operator==(const TRead&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& Out, const TRead& Read) {
-    return Out << "{\"" << Read.S << "\", " << (Read.StartsOnNewLine ? "true" : "false") << "}";
+inline std::ostream& operator<<(std::ostream& out, const TRead& read) {
+    return out << "{\"" << read.S << "\", " << (read.StartsOnNewLine ? "true" : "false") << "}";
 }
 
 // A runner on a queue dispatcher that the test thread pumps, starting the console child with a
@@ -37,15 +37,15 @@ public:
 protected:
     TRunnerTest();
 
-    void Start(std::vector<std::string> Script);
-    // Pumps until Done holds; a test that would wait longer than kPatience fails.
-    void PumpUntil(const std::function<bool()>& Done);
-    void WaitForReads(std::size_t Count);
+    void Start(std::vector<std::string> script);
+    // Pumps until done holds; a test that would wait longer than kPatience fails.
+    void PumpUntil(const std::function<bool()>& done);
+    void WaitForReads(std::size_t count);
     void WaitForTerminate();
     // Lets the child go on past its next step command. Only once the child has written
     // something: before, it may not yet have blocked the signal that a step waits for.
-    void Step(pid_t Pid);
-    bool OutputHas(const std::string& Line) const;
+    void Step(pid_t pid);
+    bool OutputHas(const std::string& line) const;
 
     TQueueDispatcher Dispatcher;
     std::unique_ptr<TConsoleProcess> Runner;
@@ -58,16 +58,16 @@ protected:
     const std::thread::id UiThread = std::this_thread::get_id();
 };
 
-// Waits, without running any queued work, until Done holds; false after kPatience.
-bool WaitWithoutPumping(const std::function<bool()>& Done);
+// Waits, without running any queued work, until done holds; false after kPatience.
+bool WaitWithoutPumping(const std::function<bool()>& done);
 
 // The child is gone for good: ended and reaped.
-bool ProcessGone(pid_t Pid);
+bool ProcessGone(pid_t pid);
 // The child has ended: gone, or a zombie that its parent has not reaped yet.
-bool ProcessEnded(pid_t Pid);
+bool ProcessEnded(pid_t pid);
 // Running, not merely waiting to be reaped by whoever inherited it.
-bool Alive(pid_t Pid);
+bool Alive(pid_t pid);
 // The pid that the console child's grandchild announced, once it has; else 0.
-pid_t GrandchildPid(const std::vector<TRead>& Reads);
+pid_t GrandchildPid(const std::vector<TRead>& reads);
 // The number of runner threads (reader and wait threads) alive in this test process.
 std::size_t RunnerThreadCount();

@@ -5,10 +5,10 @@
 
 namespace {
 
-std::string PopAll(TByteRing& Ring, std::size_t Slice) {
+std::string PopAll(TByteRing& ring, std::size_t sliceSize) {
     std::string bytes;
-    std::string slice(Slice, '\0');
-    while (const std::size_t count = Ring.Pop(slice.data(), Slice))
+    std::string slice(sliceSize, '\0');
+    while (const std::size_t count = ring.Pop(slice.data(), sliceSize))
         bytes.append(slice, 0, count);
     return bytes;
 }

@@ -21,17 +21,17 @@
 
 namespace {
 
-void WriteAll(std::string_view Text, int Fd = STDOUT_FILENO) {
-    while (!Text.empty()) {
-        const ssize_t written = ::write(Fd, Text.data(), Text.size());
+void WriteAll(std::string_view text, int fd = STDOUT_FILENO) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
         if (written <= 0)
             std::_Exit(1);
-        Text.remove_prefix(static_cast<std::size_t>(written));
+        text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-char Unescaped(char Code) {
-    switch (Code) {
+char Unescaped(char code) {
+    switch (code) {
     case 'r':
         return '\r';
     case 'n':
@@ -45,14 +45,14 @@ char Unescaped(char Code) {
     case '0':
         return '\0';
     default:
-        return Code;
+        return code;
     }
 }
 
-std::string Decoded(std::string_view Text) {
+std::string Decoded(std::string_view text) {
     std::string bytes;
-    for (std::size_t i = 0; i < Text.size(); ++i)
-        bytes += Text[i] == '\\' && i + 1 < Text.size() ? Unescaped(Text[++i]) : Text[i];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        bytes += text[i] == '\\' && i + 1 < text.size() ? Unescaped(text[++i]) : text[i];
     return bytes;
 }
 
@@ -64,12 +64,12 @@ void WaitForStep() {
     sigwait(&step, &signal);
 }
 
-void Flood(std::size_t Lines) {
+void Flood(std::size_t lines) {
     std::string block;
-    for (std::size_t i = 0; i < Lines; ++i) {
+    for (std::size_t i = 0; i < lines; ++i) {
         block += FloodLine(i);
         block += '\n';
-        if (block.size() >= 65536 || i + 1 == Lines) {
+        if (block.size() >= 65536 || i + 1 == lines) {
             WriteAll(block);
             block.clear();
         }
@@ -85,19 +85,19 @@ void StartGrandchild() {
     std::_Exit(0);
 }
 
-void WriteHex(std::string_view Argument) {
+void WriteHex(std::string_view argument) {
     static const char digits[] = "0123456789abcdef";
     std::string line;
-    for (unsigned char byte : Argument) {
+    for (unsigned char byte : argument) {
         line += digits[byte >> 4];
         line += digits[byte & 15];
     }
     WriteAll(line + "\n");
 }
 
-void Die(int Signal) {
-    ::signal(Signal, SIG_DFL);
-    ::raise(Signal);
+void Die(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
     std::_Exit(1);
 }
 

@@ -15,8 +15,8 @@ struct TDelivery {
     bool operator==(const TDelivery&) const = default;
 };
 
-void PrintTo(const TDelivery& Delivery, std::ostream* Out) {
-    *Out << "{\"" << Delivery.S << "\", " << Delivery.StartsOnNewLine << "}";
+void PrintTo(const TDelivery& delivery, std::ostream* out) {
+    *out << "{\"" << delivery.S << "\", " << delivery.StartsOnNewLine << "}";
 }
 
 struct TLinesCase {
@@ -26,8 +26,8 @@ struct TLinesCase {
     std::vector<TDelivery> Reads;
 };
 
-std::string Bytes(const char* Text, std::size_t Size) {
-    return std::string(Text, Size);
+std::string Bytes(const char* text, std::size_t size) {
+    return std::string(text, size);
 }
 
 const TLinesCase kCases[] = {
@@ -74,8 +74,8 @@ TEST_P(TConsoleLinesCase, AssemblesLikeAConsoleWindow) {
     const TLinesCase& testCase = GetParam();
     std::vector<std::string> output;
     std::vector<TDelivery> reads;
-    const TReadEvent onRead = [&](const std::string& S, bool StartsOnNewLine) {
-        reads.push_back({S, StartsOnNewLine});
+    const TReadEvent onRead = [&](const std::string& s, bool startsOnNewLine) {
+        reads.push_back({s, startsOnNewLine});
     };
     TConsoleLines lines;
     lines.Reset();
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TConsoleLinesCase, ::testing::ValuesIn(kCases),
 TEST(ConsoleLines, RestIsDeliveredAgainOnlyWhileTheLineIsOpen) {
     std::vector<std::string> output;
     std::vector<TDelivery> reads;
-    const TReadEvent onRead = [&](const std::string& S, bool New) { reads.push_back({S, New}); };
+    const TReadEvent onRead = [&](const std::string& s, bool New) { reads.push_back({s, New}); };
     TConsoleLines lines;
     lines.Parse("done\nta", {output, onRead});
     lines.DeliverRest({output, onRead});
@@ -153,8 +153,8 @@ TEST(ConsoleLines, LongLineKeepsItsEndAfterTheCutMark) {
     for (const std::size_t chunkSize : {std::size_t{1000}, std::size_t{3 * kLimit}}) {
         std::vector<std::string> output;
         std::size_t longest = 0;
-        const TReadEvent onRead = [&](const std::string& S, bool) {
-            longest = std::max(longest, S.size());
+        const TReadEvent onRead = [&](const std::string& s, bool) {
+            longest = std::max(longest, s.size());
         };
         TConsoleLines lines;
         for (std::size_t at = 0; at < flood.size(); at += chunkSize)

@@ -42,8 +42,8 @@ public:
     void ConversionFailed(const std::string& source, const std::string& lastLine) override {
         Failures.emplace_back(source, lastLine);
     }
-    void AddToLog(int ID, const std::string& MSG) override {
-        (ID == lkCommand ? CommandLog : ProgramLog).push_back(MSG);
+    void AddToLog(int id, const std::string& msg) override {
+        (id == lkCommand ? CommandLog : ProgramLog).push_back(msg);
     }
     void SaveToLog(int, const std::vector<std::string>&, const std::string&) override {
         ++ErrorBlocks;

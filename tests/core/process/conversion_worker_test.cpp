@@ -66,15 +66,15 @@ public:
     std::string OutputFolder() const override { return Output; }
     std::string NewConversionFolder() override { return Work.NewConversionFolder(); }
     std::string ConsoleFolder() const override { return Console; }
-    void AddToLog(int ID, const std::string& MSG) override {
-        if (ID == lkProgram)
-            ProgramLog.push_back(MSG);
+    void AddToLog(int id, const std::string& msg) override {
+        if (id == lkProgram)
+            ProgramLog.push_back(msg);
     }
-    void SaveToLog(int ProcessID, const std::vector<std::string>& MSGs,
-                   const std::string& FileName) override {
-        ErrorLog.push_back("Process " + std::to_string(ProcessID) + " error log:");
-        ErrorLog.push_back("Problematic file is " + FileName);
-        ErrorLog.insert(ErrorLog.end(), MSGs.begin(), MSGs.end());
+    void SaveToLog(int processId, const std::vector<std::string>& msgs,
+                   const std::string& fileName) override {
+        ErrorLog.push_back("Process " + std::to_string(processId) + " error log:");
+        ErrorLog.push_back("Problematic file is " + fileName);
+        ErrorLog.insert(ErrorLog.end(), msgs.begin(), msgs.end());
     }
     TConverterCommand Routed(const TConverterCommand& command) override { return command; }
     std::optional<TConverterCommand> TakeOverCommand(int) override { return std::nullopt; }

@@ -118,8 +118,8 @@ TEST_F(TRunnerTest, RunAgainFromInsideOnTerminate) {
 
 // An owner that needs the runner for one run only may free it when the run ends.
 TEST_F(TRunnerTest, OnTerminateMayDestroyTheRunner) {
-    Runner->OnTerminate = [this](uint32_t ExitCode) {
-        ExitCodes.push_back(ExitCode);
+    Runner->OnTerminate = [this](uint32_t exitCode) {
+        ExitCodes.push_back(exitCode);
         Runner.reset();
     };
     Start({"out", "metadata\\n", "exit", "2"});
@@ -133,8 +133,8 @@ TEST_F(TRunnerTest, OnTerminateMayDestroyTheRunner) {
 // writes next still arrives while it runs, not only at its end.
 TEST_F(TRunnerTest, ThrowingOnReadDoesNotStallTheOutput) {
     bool failed = false;
-    Runner->OnRead = [this, &failed, record = Runner->OnRead](const std::string& S, bool New) {
-        record(S, New);
+    Runner->OnRead = [this, &failed, record = Runner->OnRead](const std::string& s, bool New) {
+        record(s, New);
         if (!std::exchange(failed, true))
             throw std::runtime_error("owner failed");
     };
@@ -191,10 +191,10 @@ class TDestroyedRunner : public TRunnerTest {
 protected:
     // After the runner is gone: its threads end, the child is reaped, and the queued
     // notifications, once run, report nothing.
-    void ExpectQuietEnd(pid_t Pid, std::size_t ReadsBefore) {
-        PumpUntil([&] { return ProcessGone(Pid) && RunnerThreadCount() == 0; });
+    void ExpectQuietEnd(pid_t pid, std::size_t readsBefore) {
+        PumpUntil([&] { return ProcessGone(pid) && RunnerThreadCount() == 0; });
         Dispatcher.RunFor(100ms);
-        EXPECT_EQ(Reads.size(), ReadsBefore);
+        EXPECT_EQ(Reads.size(), readsBefore);
         EXPECT_TRUE(ExitCodes.empty());
     }
 };

@@ -16,10 +16,10 @@
 
 namespace {
 
-std::string Hex(const std::string& Bytes) {
+std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned char byte : Bytes) {
+    for (unsigned char byte : bytes) {
         hex += digits[byte >> 4];
         hex += digits[byte & 15];
     }
@@ -146,8 +146,8 @@ TEST_F(TRunnerTest, FloodArrivesWholeAndInOrder) {
     std::size_t reads = 0;
     bool ended = false;
     Runner->OnRead = [&](const std::string&, bool) { ++reads; };
-    Runner->OnTerminate = [&](uint32_t ExitCode) {
-        EXPECT_EQ(ExitCode, 0u);
+    Runner->OnTerminate = [&](uint32_t exitCode) {
+        EXPECT_EQ(exitCode, 0u);
         ended = true;
     };
     Start({"flood", std::to_string(kLines)});

@@ -43,12 +43,12 @@ private:
     bool FWasRoot;
 };
 
-// Makes a chain of folders below Parent whose full path ends up longer than the system's path
+// Makes a chain of folders below parent whose full path ends up longer than the system's path
 // limit; folders are made one by one relative to the one before, which is not limited.
-void MakeTooDeepChain(const std::string& Parent) {
+void MakeTooDeepChain(const std::string& parent) {
     const std::string name(200, 'd');
-    int at = open(Parent.c_str(), O_RDONLY | O_DIRECTORY);
-    std::string path = Parent;
+    int at = open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = parent;
     while (at >= 0 && path.size() <= PATH_MAX) {
         mkdirat(at, name.c_str(), 0755);
         const int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);

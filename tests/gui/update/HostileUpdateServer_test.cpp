@@ -28,7 +28,7 @@ enum THostileMode { hmSilent, hmEndlessHeaderLine, hmEndlessChunks };
 // nothing, or with a head and then 64 KB every 10 ms without end, until the client goes away.
 class THostileServer {
 public:
-    explicit THostileServer(THostileMode Mode) : FMode(Mode) {
+    explicit THostileServer(THostileMode mode) : FMode(mode) {
         FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -50,8 +50,8 @@ public:
 
 private:
     // Waits for the socket to be ready for events, in slices, so that the end is noticed.
-    bool WaitFor(int Fd, short Events) const {
-        pollfd entry{Fd, Events, 0};
+    bool WaitFor(int fd, short events) const {
+        pollfd entry{fd, events, 0};
         while (!FStop)
             if (::poll(&entry, 1, 50) > 0)
                 return true;
@@ -75,14 +75,14 @@ private:
             WaitFor(client, POLLRDHUP);
         ::close(client);
     }
-    void Stream(int Client) {
+    void Stream(int client) {
         const bool chunks = FMode == hmEndlessChunks;
         std::string piece = chunks ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                    : "HTTP/1.1 200 OK\r\nX-Endless: ";
         const std::string block(64 * 1024, 'x');
         const std::string chunk = "10000\r\n" + block + "\r\n";
-        while (WaitFor(Client, POLLOUT)) {
-            const ssize_t count = ::send(Client, piece.data(), piece.size(), MSG_NOSIGNAL);
+        while (WaitFor(client, POLLOUT)) {
+            const ssize_t count = ::send(client, piece.data(), piece.size(), MSG_NOSIGNAL);
             if (count < 0)
                 return;
             piece.erase(0, static_cast<std::size_t>(count));
