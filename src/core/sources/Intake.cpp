@@ -10,7 +10,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
-#include <ranges>
 #include <string_view>
 
 // Marks an operation running and clears the stop request for its whole length.
@@ -41,9 +40,14 @@ auto AssignOnExit(std::string& target, std::string value) {
 
 // Whether one of the path's folders, or the path itself, is a work folder of conversions.
 bool InWorkFolder(std::string_view path) {
-    for (const auto part : std::views::split(path, '/'))
-        if (std::string_view(part.begin(), part.end()) == kWorkFolderName)
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        if (path.substr(0, slash) == kWorkFolderName)
             return true;
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
     return false;
 }
 

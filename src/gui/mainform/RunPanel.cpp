@@ -11,6 +11,7 @@
 #include "core/util/Paths.h"
 #include "core/util/ScopeGuard.h"
 #include "gui/engine/ProgressRowsModel.h"
+#include "gui/platform/CellWidth.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/PaintThrottle.h"
 #include "gui/platform/QtText.h"
@@ -19,7 +20,9 @@
 #include "ui_UnitMain.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -263,4 +266,12 @@ void TRunPanel::AddToLog(int id, const std::string& msg) {
 void TRunPanel::SaveToLog(int processId, const std::vector<std::string>& msgs,
                           const std::string& fileName) {
     FWindow.SaveToLog(processId, msgs, fileName);
+}
+
+void TRunPanel::FitStateColumn(int designedWidth) {
+    QHeaderView* header = ui.ProgressList->header();
+    const int width =
+        std::max({designedWidth, header->sectionSizeHint(1),
+                  WidestCellWidth(*ui.ProgressList, TProgressRowsModel::WidestStateTexts())});
+    header->resizeSection(1, width);
 }

@@ -66,6 +66,10 @@ public:
     // A close asked for while the commands are being made: the step ends before any converter
     // starts, and the window closes once Start has returned.
     void CloseAfterGeneration() { FCloseAfterGeneration = true; }
+    // Gives the progress list's State column its designed width, or more when a state
+    // ("Converting 100%") would not show whole in the list's font; for the window to call again
+    // whenever the list's font or style changes.
+    void FitStateColumn(int designedWidth);
     // The program is ending: every conversion ends, without a word.
     void StopWorkers() { FRun->StopWorkers(); }
 

@@ -29,9 +29,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <iostream>
 
@@ -56,24 +54,6 @@ void SetFixedColumns(QHeaderView* header) {
     header->setStretchLastSection(false);
     for (int column = 1; column < header->count(); ++column)
         header->resizeSection(column, FixedColumnWidth);
-}
-
-// The width a cell of view needs to show the widest of texts whole, as the view's style lays
-// a cell out (the text and its margins), in the view's font.
-int WidestCellWidth(const QTreeView* view, const QStringList& texts) {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.displayAlignment = Qt::AlignCenter;
-    int widest = 0;
-    for (const QString& text : texts) {
-        option.text = text;
-        widest = std::max(
-            widest,
-            view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, {}, view).width());
-    }
-    return widest;
 }
 
 // A picture that ships with the program (see the gui library's resources).
@@ -145,21 +125,11 @@ void TMainForm::SetUpLists() {
     FRunPanel =
         std::make_unique<TRunPanel>(*this, *ui, runWindow, *FFiles, FDispatcher, ConsoleFolder());
     SetFixedColumns(ui->ProgressList->header());
-    FitStateColumn();
+    FRunPanel->FitStateColumn(FixedColumnWidth);
     // The name columns follow the list's visible width, which settles only once the list
     // itself has been laid out.
     ui->FileList->viewport()->installEventFilter(this);
     ui->ProgressList->installEventFilter(this);
-}
-
-// The designed width, or wider when a state ("Converting 100%") would not show whole in the
-// list's font; measured again whenever the font or the style changes.
-void TMainForm::FitStateColumn() {
-    QHeaderView* header = ui->ProgressList->header();
-    const int width =
-        std::max({FixedColumnWidth, header->sectionSizeHint(1),
-                  WidestCellWidth(ui->ProgressList, TProgressRowsModel::WidestStateTexts())});
-    header->resizeSection(1, width);
 }
 
 void TMainForm::SetUpComponents() {
@@ -355,7 +325,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         FormResize();
     if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
         watched == ui->ProgressList) {
-        FitStateColumn();
+        FRunPanel->FitStateColumn(FixedColumnWidth);
         FormResize();
     }
     return QWidget::eventFilter(watched, event);

@@ -147,7 +147,6 @@ private:
     void SetUpKeys();
     void SetUpAccessibility();
     void FitSizesToFont();
-    void FitStateColumn();
     void RestorePlace();
     void KeepPlace();
 
