@@ -1,5 +1,7 @@
 #include "DetachedProcess.h"
 
+#include "core/util/ArgumentVector.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -22,11 +24,7 @@ void ResetSignals(const sigset_t& mask) {
 } // namespace
 
 void StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = ArgumentVector(program, arguments);
     // No handler of this program may run in a child before the child has reset them.
     sigset_t all;
     sigset_t previous;

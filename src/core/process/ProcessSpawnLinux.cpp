@@ -1,4 +1,5 @@
 #include "ProcessSpawn.h"
+#include "core/util/ArgumentVector.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,16 +35,6 @@ TPipe MakePipe() {
     if (::pipe2(fds, O_CLOEXEC) != 0)
         ThrowSystemError(errno);
     return {TUniqueFd(fds[0]), TUniqueFd(fds[1])};
-}
-
-std::vector<char*> ArgumentVector(const std::string& program,
-                                  const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    return argv;
 }
 
 // Blocks every signal on the calling thread while it lives, so that no handler of the parent

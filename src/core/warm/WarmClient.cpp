@@ -1,6 +1,7 @@
 #include "WarmClient.h"
 
 #include "WarmRequest.h"
+#include "core/util/ArgumentVector.h"
 #include "core/util/UniqueFd.h"
 
 #include <array>
@@ -28,10 +29,8 @@ constexpr int ExecFailedStatus = 127;
 constexpr int HostLostStatus = 1;
 
 [[noreturn]] void ExecPlain(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    const std::vector<char*> argv = ArgumentVector(arguments[0], rest);
     ::execv(argv[0], argv.data());
     std::cerr << "Can not run " << arguments[0] << ": " << std::strerror(errno) << '\n';
     std::exit(ExecFailedStatus);
