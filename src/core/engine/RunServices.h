@@ -40,13 +40,13 @@ public:
     virtual std::string NewConversionFolder() = 0;
     // Where the whole console output of each failed conversion is kept.
     virtual std::string ConsoleFolder() const = 0;
-    // Appends MSG to the log that ID names, one of TLogKind.
+    // Appends msg to the log that id names, one of TLogKind.
     virtual void AddToLog(int id, const std::string& msg) = 0;
     virtual void SaveToLog(int processId, const std::vector<std::string>& msgs,
                            const std::string& fileName) = 0;
     // What a worker starts for command: the same conversion, perhaps by another way.
     virtual TConverterCommand Routed(const TConverterCommand& command) = 0;
-    // A command still queued at another worker, for worker ID whose queue has run out: the
+    // A command still queued at another worker, for worker id whose queue has run out: the
     // last one of the worker with the most left. Nothing when no worker has one queued.
     virtual std::optional<TConverterCommand> TakeOverCommand(int id) = 0;
     // A child of the worker has ended and its end has been dealt with (the worker may have

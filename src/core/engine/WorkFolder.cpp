@@ -1,6 +1,7 @@
 #include "WorkFolder.h"
 
 #include "core/util/AtomicFile.h"
+#include "core/util/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -102,9 +103,4 @@ std::optional<std::string> PlaceOutput(const std::string& workFile, const std::s
     if (const std::error_code error = MoveFileInPlace(workFile, finalPath))
         return "Can not move the output file to " + finalPath + ": " + error.message();
     return std::nullopt;
-}
-
-void RemoveFolderTree(const std::string& folder) {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }

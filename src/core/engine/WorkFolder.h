@@ -50,7 +50,3 @@ void RemoveLeftoverWork(const std::string& outputFolder);
 // error log when there is nothing to move (no file, or an empty one) or the move fails; nothing
 // on success.
 std::optional<std::string> PlaceOutput(const std::string& workFile, const std::string& finalPath);
-
-// Removes a folder with everything in it; errors are ignored, since nothing can be done about
-// them here.
-void RemoveFolderTree(const std::string& folder);

@@ -1,5 +1,6 @@
 #include "ProcessSpawn.h"
 #include "core/util/ArgumentVector.h"
+#include "core/util/ChildSignals.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,35 +38,6 @@ TPipe MakePipe() {
     return {TUniqueFd(fds[0]), TUniqueFd(fds[1])};
 }
 
-// Blocks every signal on the calling thread while it lives, so that no handler of the parent
-// runs in the forked child before the child has reset them.
-class TSignalsBlocked {
-public:
-    TSignalsBlocked() {
-        sigset_t all;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &FPrevious);
-    }
-    ~TSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
-    TSignalsBlocked(const TSignalsBlocked&) = delete;
-    TSignalsBlocked& operator=(const TSignalsBlocked&) = delete;
-
-private:
-    sigset_t FPrevious;
-};
-
-// The child, up to exec. System calls only: it shares the parent's memory, and other threads
-// of the parent may hold locks.
-void ResetSignals() {
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::sigaction(signal, &standard, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 // The idle scheduling class where allowed, else the lowest nice value.
 void LowerPriority() {
     const sched_param lowest = {};
@@ -98,7 +70,9 @@ void DieWithParent(pid_t parent) {
 
 [[noreturn]] void ExecChild(const char* program, char* const* argv, int input, int output,
                             int errorReport, pid_t parent) {
-    ResetSignals();
+    sigset_t none;
+    sigemptyset(&none);
+    ResetSignalsInChild(none);
     DieWithParent(parent);
     // Its own process group, so that the child and everything it starts can be ended together.
     ::setpgid(0, 0);

@@ -60,3 +60,8 @@ std::string ExpandHome(const std::string& path, const std::string& home) {
 bool IsAbsolutePath(std::string_view path) {
     return path.starts_with('/');
 }
+
+void RemoveFolderTree(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}

@@ -34,3 +34,6 @@ std::string_view ExtensionOf(std::string_view path);
 bool IsExistingFile(const std::string& path);
 bool IsExistingNonFolder(const std::string& path);
 bool IsExistingFolder(const std::string& path);
+// Removes a folder with everything in it; errors are ignored, since nothing can be done about
+// them where it is used.
+void RemoveFolderTree(const std::string& folder);

@@ -1,6 +1,5 @@
 #include "WarmSocketFolder.h"
 
-#include "core/engine/WorkFolder.h"
 #include "core/util/Paths.h"
 
 #include <cerrno>
