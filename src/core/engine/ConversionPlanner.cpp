@@ -27,6 +27,10 @@ bool SameFile(const std::string& output, const std::string& source) {
     return fs::exists(output, ec) && fs::equivalent(output, source, ec);
 }
 
+std::string OutputExists(const std::string& output) {
+    return "its output exists (" + std::string(FileNameOf(output)) + ")";
+}
+
 std::string ReplaceExtension(std::string_view name, const std::string& extension) {
     return std::string(name.substr(0, name.size() - ExtensionOf(name).size())) + extension;
 }
@@ -50,6 +54,7 @@ void TConversionPlanner::AddRow(const std::string& path, bool checked) {
     if (FOptions.SkipSameFormat && AsciiLower(ExtensionOf(path)) == FExtension) {
         Log("Ignoring " + std::string(FileNameOf(path)) +
             " because it has the same format as the selectd output format");
+        Skip(path, "same format as the output");
         return;
     }
     CreateCommand(path);
@@ -58,6 +63,7 @@ void TConversionPlanner::AddRow(const std::string& path, bool checked) {
 void TConversionPlanner::CreateCommand(const std::string& fileName) {
     if (!IsExistingFile(fileName)) {
         Log("Unable to find file " + fileName + " to create commands.");
+        Skip(fileName, "the file is missing");
         return;
     }
     const std::string parent = ParentFolderPart(fileName, FOptions.CreateParentFolder);
@@ -65,10 +71,12 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
     const std::string wanted = folder + ReplaceExtension(FileNameOf(fileName), FExtension);
     if (SameFile(wanted, fileName)) {
         Log("Skipping " + fileName + " because its output would overwrite it.");
+        Skip(fileName, "its output would overwrite it");
         return;
     }
     if (FOptions.SkipExisting && IsExistingFile(wanted)) {
         Log("Skipping " + fileName + " because " + wanted + " exists.");
+        Skip(fileName, OutputExists(wanted));
         return;
     }
     if (!MakeFolder(WithoutTrailingSlash(folder)))
@@ -76,6 +84,8 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
 
     const std::string output = UniqueOutputPath(wanted);
     FTaken.insert(Identity(output));
+    if (IsExistingFile(output))
+        FReplacing.insert(output);
     Deal({FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
 }
 
@@ -83,6 +93,33 @@ void TConversionPlanner::Deal(TConverterCommand command) {
     FWorkers[static_cast<std::size_t>(FCommandsMade) % FWorkers.size()].push_back(
         std::move(command));
     ++FCommandsMade;
+}
+
+void TConversionPlanner::Skip(const std::string& source, std::string why) {
+    FSkipped.push_back({source, std::move(why)});
+}
+
+void TConversionPlanner::SkipReplacing() {
+    if (FReplacing.empty())
+        return;
+    // The n-th command made is command n / workers of worker n % workers.
+    std::vector<TConverterCommand> made;
+    for (int n = 0; n < FCommandsMade; ++n)
+        made.push_back(std::move(FWorkers[static_cast<std::size_t>(n) % FWorkers.size()].at(
+            static_cast<std::size_t>(n) / FWorkers.size())));
+    for (auto& queue : FWorkers)
+        queue.clear();
+    FCommandsMade = 0;
+    for (TConverterCommand& command : made) {
+        const std::string& output = OutputOf(command);
+        if (!FReplacing.contains(output)) {
+            Deal(std::move(command));
+            continue;
+        }
+        Log("Skipping " + command.Arguments.front() + " because " + output + " exists.");
+        Skip(command.Arguments.front(), OutputExists(output));
+    }
+    FReplacing.clear();
 }
 
 bool TConversionPlanner::MakeFolder(const std::string& folder) {

@@ -37,6 +37,7 @@ public:
     // all the same; false cancels the making of commands: rows that follow make none.
     std::function<bool(const std::string& folder)> OnFolderError;
 
+    // A checked row makes a command, or a skip that says why it made none.
     void AddRow(const std::string& path, bool checked);
     // Gives a command made before, such as one of an earlier run, to the next worker in turn.
     void Deal(TConverterCommand command);
@@ -44,6 +45,18 @@ public:
     // The commands of worker w, for w below the parallel count.
     const std::vector<std::vector<TConverterCommand>>& Workers() const { return FWorkers; }
     int CommandCount() const { return FCommandsMade; }
+
+    // A checked book the planner made no command for, and why.
+    struct TSkip {
+        std::string Source;
+        std::string Why;
+    };
+    const std::vector<TSkip>& Skipped() const { return FSkipped; }
+    // The commands made whose output exists already: they would replace it.
+    int ReplacingCount() const { return static_cast<int>(FReplacing.size()); }
+    // Leaves those books alone after all, as if outputs that exist were to be skipped: their
+    // commands go, they count as skipped, and the others are dealt again in their order.
+    void SkipReplacing();
     // The user cancelled at a folder error: the commands are not to run.
     bool Cancelled() const { return FCancelled; }
 
@@ -53,6 +66,7 @@ public:
 
 private:
     void CreateCommand(const std::string& fileName);
+    void Skip(const std::string& source, std::string why);
     // False when the folder is missing and the user cancelled.
     bool MakeFolder(const std::string& folder);
     std::string UniqueOutputPath(const std::string& wanted) const;
@@ -65,4 +79,7 @@ private:
     bool FCancelled = false;
     std::vector<std::vector<TConverterCommand>> FWorkers;
     int FCommandsMade = 0;
+    std::vector<TSkip> FSkipped;
+    // The outputs of the commands that would replace a file.
+    std::set<std::string> FReplacing;
 };

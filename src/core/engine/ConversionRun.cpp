@@ -5,6 +5,7 @@
 #include "core/util/Paths.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -45,12 +46,15 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
     FWork.Reset(FChoices.OutputFolder);
     // The whole outputs of earlier runs' failures are kept within a bound, not for ever.
     PruneConsoleFolder(FConsoleFolder);
-    FMade = FEnded = FFailed = FConverted = 0;
+    FMade = FEnded = FFailed = FConverted = FSkipped = 0;
+    FStopped = false;
     FOpen = false;
     FRetryable = false;
     FWorkEnded = false;
     FListChanged = false;
     FConvertedCommands.clear();
+    FRows.clear();
+    FEndedCommands.clear();
     FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
         AddToLog(lkProgram, TooManyProcesses);
@@ -66,24 +70,28 @@ void TConversionRun::BeginRetry() {
         FPlanner->Deal(std::move(command));
 }
 
+std::vector<TConverterCommand> TConversionRun::MadeCommands() const {
+    std::vector<TConverterCommand> commands;
+    // Dealt round-robin: the n-th command of the run is command n / workers of worker n % workers.
+    // The planner's lists keep the dealing; a worker's queue changes when another takes over.
+    const std::size_t workers = FPlanner ? FPlanner->Workers().size() : 0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(FMade); ++n)
+        commands.push_back(FPlanner->Workers()[n % workers].at(n / workers));
+    return commands;
+}
+
 std::vector<TConverterCommand> TConversionRun::RetryCommands() const {
     std::vector<TConverterCommand> commands;
     if (!FRetryable || FOpen)
         return commands;
-    // Dealt round-robin: the n-th command of the run is command n / workers of worker n % workers.
-    // The planner's lists keep the dealing; a worker's queue changes when another takes over.
-    const std::size_t workers = FPlanner ? FPlanner->Workers().size() : 0;
-    for (std::size_t n = 0; n < static_cast<std::size_t>(FMade); ++n) {
-        const auto& queue = FPlanner->Workers()[n % workers];
-        const TConverterCommand& command = queue.at(n / workers);
+    for (TConverterCommand& command : MadeCommands())
         if (!FConvertedCommands.contains(command.Arguments))
-            commands.push_back(command);
-    }
+            commands.push_back(std::move(command));
     return commands;
 }
 
 TRunCounts TConversionRun::Counts() const {
-    return {FConverted, FMade, FFailed};
+    return {FConverted, FMade, FFailed, FSkipped, FStopped};
 }
 
 std::string TConversionRun::TimeLeft() const {
@@ -99,6 +107,8 @@ void TConversionRun::Launch() {
     // All counted before any starts: a worker may take over commands of those after it.
     for (const auto& worker : FProcesses)
         FMade += worker->CommandCount();
+    AddRows();
+    ReportSkips();
     for (const auto& worker : FProcesses)
         if (worker->CommandCount() > 0)
             worker->Start();
@@ -113,6 +123,38 @@ void TConversionRun::LogCommands() {
             AddToLog(lkCommand, "   " + CommandLineText(command));
     }
     AddToLog(lkCommand, "");
+}
+
+// Every command has its row from the start, in the order made, so the counter stands over all
+// of them; each row's book size is its share of the work the time left is told from.
+void TConversionRun::AddRows() {
+    std::vector<long long> bytes;
+    for (const TConverterCommand& command : MadeCommands()) {
+        FRows[command.Arguments] = FView.AddProgressRow(command);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(command.Arguments.front(), ec);
+        bytes.push_back(ec ? 0 : static_cast<long long>(size));
+    }
+    FTimeLeft.Begin(TTimeLeftEstimate::TClock::now(), std::move(bytes));
+}
+
+void TConversionRun::ReportSkips() {
+    for (const TConversionPlanner::TSkip& skip : FPlanner->Skipped()) {
+        ++FSkipped;
+        FView.ShowResult(-1, skip.Source,
+                         {rkSkipped, skip.Why, std::string(FileNameOf(skip.Source))});
+    }
+}
+
+// What was still queued when the run was stopped never started.
+void TConversionRun::ReportNotStarted() {
+    for (const TConverterCommand& command : MadeCommands()) {
+        if (FEndedCommands.contains(command.Arguments))
+            continue;
+        const int row = FRows.at(command.Arguments);
+        FView.SetProgressRowState(row, rsNotStarted);
+        FView.ShowResult(row, command.Arguments.front(), {rkNotStarted, {}, command.DisplayName});
+    }
 }
 
 bool TConversionRun::Open() {
@@ -140,6 +182,8 @@ void TConversionRun::Stop() {
     if (!FOpen)
         return;
     StopWorkers();
+    FStopped = true;
+    ReportNotStarted();
     Close(Stopped);
 }
 
@@ -180,25 +224,31 @@ void TConversionRun::ChildEnded() {
     RemoveWorkWhenIdle();
 }
 
-int TConversionRun::AddProgressRow(const std::string& caption) {
-    const int row = FView.AddProgressRow(caption);
-    FTimeLeft.Started(row, TTimeLeftEstimate::TClock::now());
+int TConversionRun::StartProgressRow(const TConverterCommand& command) {
+    const auto found = FRows.find(command.Arguments);
+    const int row = found != FRows.end() ? found->second : FView.AddProgressRow(command);
+    FView.SetProgressRowState(row, rsConverting);
     return row;
 }
 
 void TConversionRun::SetProgressRowPercent(int row, int percent) {
     FView.SetProgressRowPercent(row, percent);
+    FTimeLeft.Percent(row, percent, TTimeLeftEstimate::TClock::now());
 }
 
 // A stopped command only marks its row: the run closes by Stop, not by its ends. Every other end
 // counts once, converted or failed, and moves the progress on.
 void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
     const bool converted = outcome.Kind == ocConverted;
+    const std::vector<std::string>& arguments = outcome.Command.Arguments;
+    const std::string source = arguments.empty() ? std::string() : arguments.front();
+    FEndedCommands.insert(arguments);
     switch (outcome.Kind) {
     case ocSkipped:
         return;
     case ocStopped:
         FView.SetProgressRowState(row, rsStopped);
+        FView.ShowResult(row, source, {rkStopped, {}, outcome.Command.DisplayName});
         return;
     case ocConverted:
         ++FConverted;
@@ -207,13 +257,15 @@ void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
         ++FFailed;
         break;
     }
-    const int workers = std::min(FChoices.Parallel, FMade);
-    FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now(), FMade - FEnded - 1, workers);
+    FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now());
     FView.SetProgressRowState(row, converted ? rsDone : rsError);
     if (converted)
-        FConvertedCommands.insert(outcome.Command.Arguments);
-    else if (!outcome.Command.Arguments.empty())
-        FView.ConversionFailed(outcome.Command.Arguments.front(), outcome.Reason);
+        FConvertedCommands.insert(arguments);
+    if (!source.empty())
+        FView.ShowResult(row, source,
+                         {converted ? rkConverted : rkFailed,
+                          converted ? OutputOf(outcome.Command) : outcome.Reason,
+                          outcome.Command.DisplayName});
     ++FEnded;
     if (FOpen)
         FView.UpdateProgress(FEnded, FMade);
@@ -231,9 +283,10 @@ void TConversionRun::AddToLog(int id, const std::string& msg) {
     FView.AddToLog(id, msg);
 }
 
+// The error log numbers a worker's blocks as the command log numbers its commands, from 1.
 void TConversionRun::SaveToLog(int processId, const std::vector<std::string>& msgs,
                                const std::string& fileName) {
-    FView.SaveToLog(processId, msgs, fileName);
+    FView.SaveToLog(processId + 1, msgs, fileName);
 }
 
 TConverterCommand TConversionRun::Routed(const TConverterCommand& command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookResult.h"
 #include "CommandRouter.h"
 #include "ConversionPlanner.h"
 #include "ConversionWorker.h"
@@ -10,6 +11,7 @@
 #include "core/platform/Dispatcher.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +25,13 @@ unsigned ProcessorCount();
 class TRunView {
 public:
     virtual ~TRunView() = default;
-    virtual int AddProgressRow(const std::string& caption) = 0;
+    // Appends a progress row for command reading "Waiting"; returns its number.
+    virtual int AddProgressRow(const TConverterCommand& command) = 0;
     virtual void SetProgressRowState(int row, TRowState state) = 0;
     virtual void SetProgressRowPercent(int row, int percent) = 0;
-    // The conversion of source failed; lastLine: the last non-blank line its converter printed.
-    virtual void ConversionFailed(const std::string& source, const std::string& lastLine) = 0;
+    // What the run did with the listed book source, whose progress row is row (-1: it has
+    // none, being skipped); a later result of the same book replaces an earlier one.
+    virtual void ShowResult(int row, const std::string& source, const TBookResult& result) = 0;
     virtual void AddToLog(int id, const std::string& msg) = 0;
     virtual void SaveToLog(int processId, const std::vector<std::string>& msgs,
                            const std::string& fileName) = 0;
@@ -61,8 +65,9 @@ public:
     void BeginRetry();
     // The planner of the run being made, for the window that walks its rows.
     TConversionPlanner& Planner() { return *FPlanner; }
-    // Hands the commands to the workers, logs them and starts every worker that got some. A
-    // command that cannot be started ends at once as failed and counts against the run.
+    // Hands the commands to the workers, logs them, gives each its row (waiting), reports the
+    // books the planner skipped and starts every worker that got some. A command that cannot be
+    // started ends at once as failed and counts against the run.
     void Launch();
     // Opens the run: progress reaches the view from now on, starting with what has already
     // ended. False, and nothing opened, when the run has no command.
@@ -98,7 +103,7 @@ public:
     std::string TimeLeft() const;
 
 private:
-    int AddProgressRow(const std::string& caption) override;
+    int StartProgressRow(const TConverterCommand& command) override;
     void SetProgressRowPercent(int row, int percent) override;
     void CommandEnded(int row, const TCommandOutcome& outcome) override;
     std::string OutputFolder() const override;
@@ -112,6 +117,11 @@ private:
     std::optional<TConverterCommand> TakeOverCommand(int id) override;
 
     void LogCommands();
+    // The commands the run made, in the order they were made.
+    std::vector<TConverterCommand> MadeCommands() const;
+    void AddRows();
+    void ReportSkips();
+    void ReportNotStarted();
     void Close(const std::string& reason);
     void RemoveWorkWhenIdle();
 
@@ -127,6 +137,8 @@ private:
     int FEnded = 0;
     int FFailed = 0;
     int FConverted = 0;
+    int FSkipped = 0;
+    bool FStopped = false;
     bool FOpen = false;
     bool FRetryable = false;
     // The run has closed; its work folder goes once no worker has a child any more.
@@ -135,5 +147,8 @@ private:
     bool FListChanged = false;
     // The arguments of the commands that converted: they name the source and output at once.
     std::set<std::vector<std::string>> FConvertedCommands;
+    // The row of each command by its arguments, and the commands that have reported an end.
+    std::map<std::vector<std::string>, int> FRows;
+    std::set<std::vector<std::string>> FEndedCommands;
     TTimeLeftEstimate FTimeLeft;
 };

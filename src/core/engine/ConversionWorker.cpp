@@ -111,7 +111,7 @@ TConverterCommand TConversionWorker::GiveUpLastQueued() {
 // that the run still comes to its end.
 void TConversionWorker::FailAll(const std::string& reason) {
     for (FCommandIndex = 0; FCommandIndex < CommandCount(); ++FCommandIndex) {
-        FItem = FRun.AddProgressRow(CurrentFile());
+        FItem = FRun.StartProgressRow(CurrentCommand());
         CommandFailed({reason}, {});
     }
     EndQueue();
@@ -135,7 +135,7 @@ void TConversionWorker::EndQueue() {
 
 void TConversionWorker::Launch() {
     FStatus = wkConverting;
-    FItem = FRun.AddProgressRow(CurrentFile());
+    FItem = FRun.StartProgressRow(CurrentCommand());
     MakeCommandOutputFolder();
     // The converter writes into a folder of its own; only a finished book gets the final name.
     FWorkFolder = FRun.NewConversionFolder();

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-enum TRowState { rsConverting, rsDone, rsError, rsStopped };
+// A row of the run panel: every command of the run has one from the start, waiting until a
+// worker starts it; those still waiting when the run is stopped were not started.
+enum TRowState { rsConverting, rsDone, rsError, rsStopped, rsWaiting, rsNotStarted };
 
-// How a command of the run ended. ocSkipped is for a source the planner makes no command for
-// (same format, output exists); the planner logs those itself and reports none yet.
+// How a command of the run ended. A source the planner makes no command for (same format,
+// output exists) is skipped: the run reports it from the planner's list, with no row.
 enum TOutcomeKind { ocConverted, ocFailed, ocStopped, ocSkipped };
 
 // The one report of a command that has ended; the run derives its row's state, its counts, the
@@ -26,8 +28,8 @@ struct TCommandOutcome {
 class TRunServices {
 public:
     virtual ~TRunServices() = default;
-    // Appends a progress row reading "Converting" and shows it; returns its number.
-    virtual int AddProgressRow(const std::string& caption) = 0;
+    // The worker starts command: its progress row reads "Converting"; returns the row's number.
+    virtual int StartProgressRow(const TConverterCommand& command) = 0;
     // The latest percent the converter of a converting row printed.
     virtual void SetProgressRowPercent(int row, int percent) = 0;
     // The command of progress row row has ended, once: converted, failed (its error block is

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <numeric>
 
-std::optional<double> EstimateSecondsLeft(const std::vector<double>& endedSeconds, int remaining,
-                                          int workers) {
-    if (endedSeconds.size() < 2 || remaining < 1)
+std::optional<double> EstimateSecondsLeft(double elapsedSeconds, double doneBytes,
+                                          double totalBytes) {
+    if (doneBytes <= 0 || doneBytes >= totalBytes)
         return std::nullopt;
-    const double mean = std::accumulate(endedSeconds.begin(), endedSeconds.end(), 0.0) /
-                        static_cast<double>(endedSeconds.size());
-    const int sharing = std::clamp(workers, 1, remaining);
-    return mean * remaining / sharing;
+    return std::max(0.0, elapsedSeconds) * (totalBytes - doneBytes) / doneBytes;
 }
 
 std::string TimeLeftText(double seconds) {
@@ -30,17 +27,36 @@ void TTimeLeftEstimate::Reset() {
     *this = {};
 }
 
-void TTimeLeftEstimate::Started(int row, TClock::time_point at) {
-    FStarted[row] = at;
+void TTimeLeftEstimate::Begin(TClock::time_point at, std::vector<long long> bytes) {
+    Reset();
+    FBegan = at;
+    // An empty book is still work: a conversion of its own.
+    for (const long long size : bytes)
+        FBytes.push_back(static_cast<double>(std::max(1LL, size)));
+    FDone.assign(FBytes.size(), 0.0);
 }
 
-void TTimeLeftEstimate::Ended(int row, TClock::time_point at, int remaining, int workers) {
-    const auto started = FStarted.find(row);
-    if (started == FStarted.end())
+void TTimeLeftEstimate::Percent(int row, int percent, TClock::time_point at) {
+    if (row < 0 || static_cast<std::size_t>(row) >= FDone.size())
         return;
-    FEndedSeconds.push_back(std::chrono::duration<double>(at - started->second).count());
-    FStarted.erase(started);
-    FEstimate = EstimateSecondsLeft(FEndedSeconds, remaining, workers);
+    FDone[static_cast<std::size_t>(row)] = std::clamp(percent, 0, 100) / 100.0;
+    Estimate(at);
+}
+
+void TTimeLeftEstimate::Ended(int row, TClock::time_point at) {
+    if (row < 0 || static_cast<std::size_t>(row) >= FDone.size())
+        return;
+    FDone[static_cast<std::size_t>(row)] = 1.0;
+    Estimate(at);
+}
+
+void TTimeLeftEstimate::Estimate(TClock::time_point at) {
+    double done = 0;
+    for (std::size_t row = 0; row < FDone.size(); ++row)
+        done += FDone[row] * FBytes[row];
+    const double total = std::accumulate(FBytes.begin(), FBytes.end(), 0.0);
+    FEstimate =
+        EstimateSecondsLeft(std::chrono::duration<double>(at - FBegan).count(), done, total);
     FEstimatedAt = at;
 }
 

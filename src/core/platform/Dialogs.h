@@ -17,6 +17,13 @@ struct TMessage {
     // Shown on request below the text; empty for none.
     std::string Detail;
     TMsgButtons Buttons = mbOK;
+    // Buttons that say what they do instead of their usual word ("Replace" for mbYes); the
+    // answer is still the button.
+    struct TButtonText {
+        TMsgButton Button;
+        std::string Text;
+    };
+    std::vector<TButtonText> ButtonTexts = {};
 };
 
 // Everything the program asks of the user or tells the user in a modal window goes through

@@ -1,5 +1,7 @@
 #include "ProgressRowsModel.h"
 
+#include "gui/platform/QtText.h"
+
 #include <QStyle>
 
 namespace {
@@ -15,17 +17,19 @@ const TProgressRowsModel::TPictures& TProgressRowsModel::Pictures() const {
     return *FPictures;
 }
 
-std::array<QIcon, 4> TProgressRowsModel::StatePictures(const QStyle* style) {
+TProgressRowsModel::TPictures TProgressRowsModel::StatePictures(const QStyle* style) {
     return {style->standardIcon(QStyle::SP_BrowserReload),
             style->standardIcon(QStyle::SP_DialogApplyButton),
             style->standardIcon(QStyle::SP_MessageBoxCritical),
-            style->standardIcon(QStyle::SP_BrowserStop)};
+            style->standardIcon(QStyle::SP_BrowserStop),
+            style->standardIcon(QStyle::SP_MediaPause),
+            style->standardIcon(QStyle::SP_MediaStop)};
 }
 
-int TProgressRowsModel::Append(const QString& caption) {
+int TProgressRowsModel::Append(const QString& caption, const std::string& source) {
     const int row = static_cast<int>(FRows.size());
     beginInsertRows({}, row, row);
-    FRows.push_back({caption, rsConverting, -1});
+    FRows.push_back({caption, rsWaiting, -1, source, {}});
     endInsertRows();
     return row;
 }
@@ -35,6 +39,13 @@ void TProgressRowsModel::SetState(int row, TRowState state) {
         return;
     FRows[static_cast<std::size_t>(row)].State = state;
     emit dataChanged(index(row, clName), index(row, clState));
+}
+
+void TProgressRowsModel::SetResult(int row, const TBookResult& result) {
+    if (row < 0 || row >= rowCount())
+        return;
+    FRows[static_cast<std::size_t>(row)].Result = result;
+    emit dataChanged(index(row, clName), index(row, clState), {Qt::ToolTipRole});
 }
 
 void TProgressRowsModel::SetPercent(int row, int percent) {
@@ -64,6 +75,8 @@ QVariant TProgressRowsModel::data(const QModelIndex& index, int role) const {
     const TRow& row = FRows[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
         return index.column() == clName ? row.Caption : RowStateText(row);
+    if (role == Qt::ToolTipRole && row.Result.Kind != rkNone)
+        return ToQt(ResultTip(row.Result, row.Source));
     if (role == Qt::DecorationRole && index.column() == clName)
         return Pictures()[static_cast<std::size_t>(row.State)];
     if (role == Qt::TextAlignmentRole)
@@ -89,8 +102,9 @@ QString TProgressRowsModel::RowStateText(const TRow& row) {
 
 QStringList TProgressRowsModel::WidestStateTexts() {
     QStringList texts;
-    for (const TRowState state : {rsConverting, rsDone, rsError, rsStopped})
-        texts.append(RowStateText({{}, state, 100}));
+    for (const TRowState state :
+         {rsConverting, rsDone, rsError, rsStopped, rsWaiting, rsNotStarted})
+        texts.append(RowStateText({{}, state, 100, {}, {}}));
     return texts;
 }
 
@@ -104,6 +118,10 @@ QString TProgressRowsModel::StateText(TRowState state) {
         return QStringLiteral("Error");
     case rsStopped:
         return QStringLiteral("Stopped");
+    case rsWaiting:
+        return QStringLiteral("Waiting");
+    case rsNotStarted:
+        return QStringLiteral("Not started");
     }
     return {};
 }

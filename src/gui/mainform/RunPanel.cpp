@@ -40,6 +40,8 @@ constexpr const char* NoCommands =
 constexpr const char* Info = "Info";
 constexpr const char* StopQuestion = "Stop converting?";
 constexpr const char* Question = "Question";
+constexpr const char* Replace = "&Replace";
+constexpr const char* SkipThem = "&Skip them";
 } // namespace Texts
 
 } // namespace
@@ -105,6 +107,8 @@ void TRunPanel::StartBtnClick() {
     }
     if (!PrepareOutputFolder())
         return;
+    FReplaceCancelled = false;
+    FStoppedInProgram = false;
     ResetRunView();
     // The generation panel's bar would otherwise repaint at once for every book; a run that
     // opens keeps the pace until it closes.
@@ -116,7 +120,7 @@ void TRunPanel::StartBtnClick() {
     FRun->Begin(RunChoices(), FFiles.Paths());
     ReportingErrors([&] {
         const TScopeGuard endGeneration([this] { FWindow.SetPanelState(TPanelState::psNormal); });
-        if (PlanCommands()) {
+        if (PlanCommands() && AskBeforeReplacing()) {
             StartWarmHost();
             FRun->Launch();
         }
@@ -125,9 +129,15 @@ void TRunPanel::StartBtnClick() {
         QTimer::singleShot(0, &FWidget, &QWidget::close);
         return;
     }
-    if (!FRun->Open() && !FRun->Planner().Cancelled())
+    if (FRun->Open()) {
+        // open: its end shows the results
+    } else if (FRun->Counts().Skipped > 0) {
+        // Nothing to convert, but the skipped books are results all the same.
+        ShowRunResults();
+    } else if (!FRun->Planner().Cancelled() && !FReplaceCancelled) {
         Dialogs().ShowMessageBox(
             {Texts::NoCommands, Texts::Info, TMsgIcon::miInformation, {}, mbOK});
+    }
     // Drops that waited are taken in now, so that their rows count in no run but the next.
     FWindow.TakeNextDrop();
 }
@@ -187,6 +197,31 @@ bool TRunPanel::PlanCommands() {
     return !FCloseAfterGeneration;
 }
 
+bool TRunPanel::AskBeforeReplacing() {
+    TConversionPlanner& planner = FRun->Planner();
+    const int replacing = planner.ReplacingCount();
+    if (replacing == 0)
+        return true;
+    const std::string books =
+        replacing == 1 ? "1 book already has" : std::to_string(replacing) + " books already have";
+    TMessage question{books + " an output in " + FRun->Choices().OutputFolder + ".",
+                      FWindow.Title(),
+                      TMsgIcon::miQuestion,
+                      {},
+                      mbYes | mbNo | mbCancel};
+    question.ButtonTexts = {{mbYes, Texts::Replace}, {mbNo, Texts::SkipThem}};
+    switch (Dialogs().ShowMessageBox(question)) {
+    case mbYes:
+        return true;
+    case mbNo:
+        planner.SkipReplacing();
+        return true;
+    default:
+        FReplaceCancelled = true;
+        return false;
+    }
+}
+
 void TRunPanel::RunOpened(int total) {
     ui.ProgressBar->setRange(0, total);
     ui.ProgressLabel->setText(ToQt(ProgressLabelText(0, total)));
@@ -210,16 +245,20 @@ void TRunPanel::PosTimerTimer() {
 }
 
 void TRunPanel::StopBtnClick() {
+    const bool activeBefore = ProgramActive();
     if (Dialogs().ShowMessageBox(
-            {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) ==
+            {Texts::StopQuestion, Texts::Question, TMsgIcon::miQuestion, {}, mbYes | mbNo}) !=
         mbYes)
-        FRun->Stop(); // nothing when the run ended while the question was open
+        return;
+    FStoppedInProgram = activeBefore || ProgramActive();
+    FRun->Stop(); // nothing when the run ended while the question was open
 }
 
 // Runs again, with the choices of the run that closed, the books of it that did not convert.
 void TRunPanel::RetryBtnClick() {
     if (FRun->IsOpen() || FRun->RetryCommands().empty())
         return;
+    FStoppedInProgram = false;
     ResetRunView();
     FRun->BeginRetry();
     ReportingErrors([&] {
@@ -242,21 +281,26 @@ void TRunPanel::RunClosed() {
     ShowRunResults();
 }
 
-// Rows come fast in a quick run: the list scrolls once per pass of the event loop.
-int TRunPanel::AddProgressRow(const std::string& caption) {
-    const int row = FProgressRows->Append(ToQt(caption));
-    if (!FScrollPending) {
-        FScrollPending = true;
-        QTimer::singleShot(0, this, [this] {
-            FScrollPending = false;
-            ui.ProgressList->scrollToBottom();
-        });
-    }
-    return row;
+// Every command has its row from the start; the list follows the rows that start, scrolling once
+// per pass of the event loop, since rows start fast in a quick run.
+int TRunPanel::AddProgressRow(const TConverterCommand& command) {
+    return FProgressRows->Append(ToQt(command.DisplayName), command.Arguments.empty()
+                                                                ? std::string()
+                                                                : command.Arguments.front());
 }
 
 void TRunPanel::SetProgressRowState(int row, TRowState state) {
     FProgressRows->SetState(row, state);
+    if (state != rsConverting)
+        return;
+    FScrollRow = row;
+    if (!FScrollPending) {
+        FScrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FScrollPending = false;
+            ui.ProgressList->scrollTo(FProgressRows->index(FScrollRow, 0));
+        });
+    }
 }
 
 void TRunPanel::AddToLog(int id, const std::string& msg) {

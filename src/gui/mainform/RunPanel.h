@@ -59,6 +59,8 @@ public:
     ~TRunPanel() override;
 
     const TConversionRun& Run() const { return *FRun; }
+    // The rows of the run panel, for the window's menus.
+    const TProgressRowsModel& ProgressRows() const { return *FProgressRows; }
     // settings.ini's Warm: whether runs go through the warm converter.
     bool Warm() const { return FWarm; }
     void SetWarm(bool warm) { FWarm = warm; }
@@ -88,10 +90,14 @@ private:
     void ResetRunView();
     bool PlanCommands();
 
-    int AddProgressRow(const std::string& caption) override;
+    // Asks before outputs that exist are replaced: false when the user cancelled the run; "Skip
+    // them" leaves those books as "Skip existing outputs" would.
+    bool AskBeforeReplacing();
+
+    int AddProgressRow(const TConverterCommand& command) override;
     void SetProgressRowState(int row, TRowState state) override;
     void SetProgressRowPercent(int row, int percent) override;
-    void ConversionFailed(const std::string& source, const std::string& lastLine) override;
+    void ShowResult(int row, const std::string& source, const TBookResult& result) override;
     void AddToLog(int id, const std::string& msg) override;
     void SaveToLog(int processId, const std::vector<std::string>& msgs,
                    const std::string& fileName) override;
@@ -104,6 +110,8 @@ private:
     void ShowTimeLeft();
     // The counts, the retry and the desktop notice of the run that has just closed.
     void ShowRunResults();
+    // Whether a window of the program (a box of its own included) is the active one.
+    static bool ProgramActive();
     // A new run begins: the marks and counts of the last one go.
     void ClearRunResults();
     void SourceListChanged();
@@ -123,7 +131,12 @@ private:
     bool FWarm = true;
     std::unique_ptr<TConversionRun> FRun;
     bool FScrollPending = false;
-    // The failed books' mark is looked up at the first failure.
-    bool FFailedPictureSet = false;
+    // The row that started last, which the list scrolls to.
+    int FScrollRow = 0;
+    // The user answered Cancel to the question before replacing outputs.
+    bool FReplaceCancelled = false;
     bool FCloseAfterGeneration = false;
+    // The user was at the program when the run was stopped (the Stop question's box is the
+    // active window then, and a moment later perhaps none).
+    bool FStoppedInProgram = false;
 };

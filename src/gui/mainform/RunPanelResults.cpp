@@ -8,10 +8,20 @@
 #include "gui/sources/SourceListModel.h"
 #include "ui_UnitMain.h"
 
+#include <QApplication>
 #include <QStyle>
 
 void TRunPanel::SetUpResults() {
     ui.RetryBtn->hide();
+    FFiles.SetResultPictures([this] {
+        const QStyle* style = FWidget.style();
+        return TSourceListModel::TResultPictures{QIcon(),
+                                                 style->standardIcon(QStyle::SP_DialogApplyButton),
+                                                 style->standardIcon(QStyle::SP_MessageBoxCritical),
+                                                 style->standardIcon(QStyle::SP_ArrowRight),
+                                                 style->standardIcon(QStyle::SP_BrowserStop),
+                                                 style->standardIcon(QStyle::SP_MediaPause)};
+    });
     connect(&FFiles, &TSourceListModel::ListChanged, this, &TRunPanel::SourceListChanged);
     FNotice = new TDesktopNotice(QDBusConnection::sessionBus(), &FWidget);
     connect(FNotice, &TDesktopNotice::Activated, this, &TRunPanel::RaiseWindow);
@@ -21,12 +31,9 @@ void TRunPanel::SetProgressRowPercent(int row, int percent) {
     FProgressRows->SetPercent(row, percent);
 }
 
-void TRunPanel::ConversionFailed(const std::string& source, const std::string& lastLine) {
-    if (!FFailedPictureSet) {
-        FFiles.SetFailedPicture(FWidget.style()->standardIcon(QStyle::SP_MessageBoxCritical));
-        FFailedPictureSet = true;
-    }
-    FFiles.SetFailed(source, ToQt(lastLine));
+void TRunPanel::ShowResult(int row, const std::string& source, const TBookResult& result) {
+    FFiles.SetResult(source, result);
+    FProgressRows->SetResult(row, result);
 }
 
 void TRunPanel::ShowTimeLeft() {
@@ -42,22 +49,33 @@ void TRunPanel::ShowRunResults() {
     if (retry && ui.RetryBtn->icon().isNull())
         ui.RetryBtn->setIcon(FWidget.style()->standardIcon(QStyle::SP_BrowserReload));
     ui.RetryBtn->setVisible(retry);
-    if (!FWidget.isActiveWindow())
-        FNotice->Show(ToQt(FWindow.Title()), ToQt(ConvertedText(counts)), ToQt(FailedText(counts)));
+    // Only a user who is elsewhere needs to hear of the end; a stopped run says so first, then
+    // what it came to.
+    if (FStoppedInProgram || ProgramActive())
+        return;
+    FNotice->Show(ToQt(FWindow.Title()), ToQt(SummaryText(counts)),
+                  counts.Stopped ? ToQt(BooksText(counts)) : QString());
+}
+
+bool TRunPanel::ProgramActive() {
+    return QApplication::activeWindow() != nullptr;
 }
 
 void TRunPanel::ClearRunResults() {
-    FFiles.ClearFailed();
+    FFiles.ClearResults();
     ui.sStatusBar1Panel1->clear();
     ui.RetryBtn->hide();
 }
 
-// The counts and the retry belong to the list as it was.
+// The counts, the retry and the books' results belong to the list as it was; a run still open
+// goes on showing the results of its books.
 void TRunPanel::SourceListChanged() {
     FRun->ForgetRetry();
     ui.RetryBtn->hide();
-    if (!FRun->IsOpen())
-        ui.sStatusBar1Panel1->clear();
+    if (FRun->IsOpen())
+        return;
+    ui.sStatusBar1Panel1->clear();
+    FFiles.ClearResults();
 }
 
 void TRunPanel::RaiseWindow() {

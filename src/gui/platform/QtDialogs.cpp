@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <array>
 #include <utility>
 
@@ -61,6 +62,10 @@ TMsgButton TQtDialogs::ShowMessageBox(const TMessage& message) {
                     ToQtButtons(message.Buttons), QApplication::activeWindow());
     if (!message.Detail.empty())
         box.setDetailedText(ToQt(message.Detail));
+    for (const auto& [button, text] : message.ButtonTexts)
+        for (const auto& [ours, theirs] : ButtonMap)
+            if (ours == button && box.button(theirs))
+                box.button(theirs)->setText(ToQt(text));
     return FromQtButton(box.exec(), message.Buttons);
 }
 

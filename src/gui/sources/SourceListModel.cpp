@@ -14,7 +14,7 @@ enum TColumn { clName, clSize, clFormat, clCount };
 
 void TSourceListModel::Append(const std::string& path, const QString& sizeText) {
     FRows.push_back(
-        {path, ToQt(FileNameOf(path)), sizeText, ToQt(FormatColumnText(path)), true, false, {}});
+        {path, ToQt(FileNameOf(path)), sizeText, ToQt(FormatColumnText(path)), true, {}});
 }
 
 void TSourceListModel::Publish() {
@@ -97,13 +97,18 @@ QVariant TSourceListModel::data(const QModelIndex& index, int role) const {
     const TRow& row = FRows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DecorationRole:
-        if (index.column() == clName && row.Failed)
-            return FFailedPicture;
+        if (index.column() == clName && row.Result.Kind != rkNone)
+            return ResultPicture(row.Result.Kind);
+        return {};
+    case Qt::AccessibleTextRole:
+        if (index.column() == clName && row.Result.Kind != rkNone)
+            return row.Name + QStringLiteral(", ") + ToQt(ResultText(row.Result.Kind));
         return {};
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         if (index.column() == clName && role == Qt::ToolTipRole)
-            return row.Failed && !row.FailureTip.isEmpty() ? row.FailureTip : ToQt(row.Path);
+            return row.Result.Kind != rkNone ? ToQt(ResultTip(row.Result, row.Path))
+                                             : ToQt(row.Path);
         if (index.column() == clName)
             return row.Name;
         return index.column() == clSize ? row.Size : row.Format;
@@ -153,22 +158,26 @@ std::vector<std::string> TSourceListModel::Paths() const {
     return paths;
 }
 
-void TSourceListModel::SetFailed(const std::string& path, const QString& tip) {
+void TSourceListModel::SetResult(const std::string& path, const TBookResult& result) {
     for (std::size_t row = 0; row < FRows.size(); ++row)
         if (FRows[row].Path == path) {
-            FRows[row].Failed = true;
-            FRows[row].FailureTip = tip;
+            FRows[row].Result = result;
             NameChanged(static_cast<int>(row));
         }
 }
 
-void TSourceListModel::ClearFailed() {
+void TSourceListModel::ClearResults() {
     for (std::size_t row = 0; row < FRows.size(); ++row)
-        if (FRows[row].Failed) {
-            FRows[row].Failed = false;
-            FRows[row].FailureTip.clear();
+        if (FRows[row].Result.Kind != rkNone) {
+            FRows[row].Result = {};
             NameChanged(static_cast<int>(row));
         }
+}
+
+QIcon TSourceListModel::ResultPicture(TResultKind kind) const {
+    if (!FPictures && FMakePictures)
+        FPictures = FMakePictures();
+    return FPictures ? (*FPictures)[static_cast<std::size_t>(kind)] : QIcon();
 }
 
 void TSourceListModel::NameChanged(int row) {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/engine/BookResult.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QString>
+#include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +35,17 @@ public:
     // Every row's path, in list order.
     std::vector<std::string> Paths() const;
     void SetChecked(int row, bool checked);
-    // Marks the rows of path as failed in the last run: they show the failed picture and, as
-    // their tip, the converter's last line (their path when it printed nothing).
-    void SetFailed(const std::string& path, const QString& tip);
-    void ClearFailed();
-    void SetFailedPicture(const QIcon& picture) { FFailedPicture = picture; }
-    bool IsFailed(int row) const { return FRows[static_cast<std::size_t>(row)].Failed; }
+    // What the last run did with the rows of path: they show the result's picture, say it to
+    // screen readers with their name, and have its tip (ResultTip) instead of their path.
+    void SetResult(const std::string& path, const TBookResult& result);
+    void ClearResults();
+    const TBookResult& Result(int row) const { return FRows[static_cast<std::size_t>(row)].Result; }
+    // The pictures of the results, in the order of TResultKind (rkNone's is not shown); made when
+    // a row first shows one, since the desktop's icon theme is slow to ask.
+    using TResultPictures = std::array<QIcon, 6>;
+    void SetResultPictures(std::function<TResultPictures()> pictures) {
+        FMakePictures = std::move(pictures);
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,11 +68,12 @@ private:
         QString Size;
         QString Format;
         bool Checked = true;
-        bool Failed = false;
-        QString FailureTip;
+        TBookResult Result;
     };
     void NameChanged(int row);
-    QIcon FFailedPicture;
+    QIcon ResultPicture(TResultKind kind) const;
+    std::function<TResultPictures()> FMakePictures;
+    mutable std::optional<TResultPictures> FPictures;
     std::vector<TRow> FRows;
     // The rows the view knows of: the first FPublished of FRows.
     int FPublished = 0;

@@ -15,6 +15,9 @@ struct TPlanned {
     std::vector<std::string> Log;
     std::vector<std::string> FolderErrors;
     bool Cancelled = false;
+    // "source|why" of every skip.
+    std::vector<std::string> Skipped;
+    int Replacing = 0;
 };
 
 struct TRow {
@@ -22,8 +25,10 @@ struct TRow {
     bool Checked = true;
 };
 
-// goOn: the answer to each folder error, true for OK, false for Cancel.
-TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows, bool goOn = true) {
+// goOn: the answer to each folder error, true for OK, false for Cancel; skipReplacing: the
+// answer Skip them to the question before outputs are replaced.
+TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows, bool goOn = true,
+              bool skipReplacing = false) {
     std::vector<std::string> sources;
     for (const TRow& row : rows)
         sources.push_back(row.Path);
@@ -36,6 +41,11 @@ TPlanned Plan(const TPlanOptions& options, const std::vector<TRow>& rows, bool g
     };
     for (const TRow& row : rows)
         planner.AddRow(row.Path, row.Checked);
+    planned.Replacing = planner.ReplacingCount();
+    if (skipReplacing)
+        planner.SkipReplacing();
+    for (const auto& skip : planner.Skipped())
+        planned.Skipped.push_back(skip.Source + "|" + skip.Why);
     planned.Workers = planner.Workers();
     planned.Cancelled = planner.Cancelled();
     return planned;
@@ -129,6 +139,57 @@ TEST_F(PlannerTest, SkipExistingLeavesBooksWhoseOutputIsThereAndNamesBoth) {
     p = Plan(options, {{done}});
     EXPECT_TRUE(p.Log.empty());
     EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/done.mobi"});
+}
+
+// A checked row that makes no command is a skip, and says why; an unchecked row is neither.
+TEST_F(PlannerTest, EveryCheckedRowWithoutACommandIsASkipThatSaysWhy) {
+    const std::string same = Book("lib/same.mobi");
+    const std::string gone = Dir.Path().string() + "/gone.epub";
+    const std::string inOut = Dir.WriteFile("out/self.mobi", "x").string();
+    const std::string done = Book("lib/done.epub");
+    const std::string fresh = Book("lib/fresh.epub");
+    const std::string unchecked = Book("lib/unchecked.epub");
+    Dir.WriteFile("out/done.mobi", "earlier");
+    auto options = Options("MOBI");
+    options.SkipExisting = true;
+    options.SkipSameFormat = true;
+    TPlanned p = Plan(options, {{same}, {gone}, {done}, {fresh}, {unchecked, false}});
+    EXPECT_EQ(p.Skipped, (std::vector<std::string>{same + "|same format as the output",
+                                                   gone + "|the file is missing",
+                                                   done + "|its output exists (done.mobi)"}));
+    EXPECT_EQ(Sources(p.Workers[0]), std::vector<std::string>{fresh});
+
+    options.SkipSameFormat = false;
+    p = Plan(options, {{inOut}});
+    EXPECT_EQ(p.Skipped, std::vector<std::string>{inOut + "|its output would overwrite it"});
+}
+
+// Without the option the outputs that would be replaced are counted for the question; "Skip
+// them" then leaves those books as the option would have, and deals the others again in turn.
+TEST_F(PlannerTest, OutputsThatWouldBeReplacedAreCountedAndCanBeSkippedAfterAll) {
+    const std::vector<std::string> books = {Book("a.epub"), Book("b.epub"), Book("c.epub"),
+                                            Book("d.epub")};
+    Dir.WriteFile("out/a.mobi", "earlier");
+    Dir.WriteFile("out/c.mobi", "earlier");
+    auto options = Options("MOBI", 2);
+    const std::vector<TRow> rows = {{books[0]}, {books[1]}, {books[2]}, {books[3]}};
+
+    TPlanned replace = Plan(options, rows);
+    EXPECT_EQ(replace.Replacing, 2);
+    EXPECT_TRUE(replace.Skipped.empty());
+    EXPECT_EQ(Outputs(replace).size(), 4u);
+
+    const TPlanned skip = Plan(options, rows, true, true);
+    options.SkipExisting = true;
+    const TPlanned withOption = Plan(options, rows);
+    EXPECT_EQ(withOption.Replacing, 0);
+    EXPECT_EQ(skip.Workers.size(), withOption.Workers.size());
+    for (std::size_t w = 0; w < skip.Workers.size(); ++w)
+        EXPECT_EQ(Sources(skip.Workers[w]), Sources(withOption.Workers[w]));
+    EXPECT_EQ(Sources(skip.Workers[0]), std::vector<std::string>{books[1]});
+    EXPECT_EQ(Sources(skip.Workers[1]), std::vector<std::string>{books[3]});
+    EXPECT_EQ(skip.Skipped, withOption.Skipped);
+    EXPECT_EQ(skip.Log, withOption.Log);
 }
 
 TEST_F(PlannerTest, DealtCommandsTakeTheirTurnAfterMadeOnes) {

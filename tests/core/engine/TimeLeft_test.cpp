@@ -9,28 +9,27 @@ using std::chrono::seconds;
 
 struct EstimateCase {
     const char* Name;
-    std::vector<double> Ended;
-    int Remaining;
-    int Workers;
+    double Elapsed;
+    double Done;
+    double Total;
     std::optional<double> Seconds;
 };
 
 class TimeLeftEstimateTable : public ::testing::TestWithParam<EstimateCase> {};
 
-TEST_P(TimeLeftEstimateTable, MeanTimeForEachCommandLeftSharedByTheWorkers) {
-    EXPECT_EQ(EstimateSecondsLeft(GetParam().Ended, GetParam().Remaining, GetParam().Workers),
+TEST_P(TimeLeftEstimateTable, TheBytesLeftAtThePaceOfTheBytesDone) {
+    EXPECT_EQ(EstimateSecondsLeft(GetParam().Elapsed, GetParam().Done, GetParam().Total),
               GetParam().Seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TimeLeftEstimateTable,
-                         ::testing::Values(EstimateCase{"NoneEnded", {}, 5, 1, std::nullopt},
-                                           EstimateCase{"OneEnded", {60}, 5, 1, std::nullopt},
-                                           EstimateCase{"TwoEndedOneWorker", {60, 120}, 4, 1, 360},
-                                           EstimateCase{"FourWorkers", {60, 120}, 8, 4, 180},
-                                           EstimateCase{"FewerLeftThanWorkers", {60, 60}, 2, 4, 60},
-                                           EstimateCase{
-                                               "NothingLeft", {60, 60}, 0, 2, std::nullopt},
-                                           EstimateCase{"NoWorkerCountsAsOne", {30, 30}, 2, 0, 60}),
+                         ::testing::Values(EstimateCase{"NothingDoneYet", 30, 0, 1000,
+                                                        std::nullopt},
+                                           EstimateCase{"AQuarterDone", 60, 250, 1000, 180},
+                                           EstimateCase{"HalfDone", 60, 500, 1000, 60},
+                                           EstimateCase{"AlmostDone", 99, 990, 1000, 1},
+                                           EstimateCase{"AllDone", 60, 1000, 1000, std::nullopt},
+                                           EstimateCase{"NoTimePassed", 0, 10, 1000, 0}),
                          [](const auto& row) { return std::string(row.param.Name); });
 
 struct TextCase {
@@ -53,27 +52,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{3600, "About 1 h left"}, TextCase{4500, "About 1 h 15 min left"},
                       TextCase{4700, "About 1 h 20 min left"}, TextCase{7300, "About 2 h left"}));
 
-TEST(TimeLeftEstimate, TellsNothingBeforeTwoEndsThenCountsDown) {
+// Five large books and a small one: the small one ending quickly says little of the large ones'
+// time; their bytes do.
+TEST(TimeLeftEstimate, CountsBytesFromTheFirstPercentAndCorrectsAsBooksEnd) {
     TTimeLeftEstimate estimate;
     const TClock::time_point t0{};
-    estimate.Started(0, t0);
-    estimate.Started(1, t0 + seconds(60));
-    estimate.Ended(0, t0 + seconds(60), 3, 1);
-    EXPECT_EQ(estimate.Text(t0 + seconds(61)), "");
-    estimate.Ended(1, t0 + seconds(240), 2, 1); // 60 s and 180 s: 2 x 120 s left
-    EXPECT_EQ(estimate.Text(t0 + seconds(240)), "About 4 min left");
-    EXPECT_EQ(estimate.Text(t0 + seconds(360)), "About 2 min left");
-    EXPECT_EQ(estimate.Text(t0 + seconds(900)), "Less than a minute left");
+    estimate.Begin(t0, {100, 1000, 1000, 1000, 1000, 1000}); // 5100 bytes
+    EXPECT_EQ(estimate.Text(t0 + seconds(30)), "");
+    estimate.Percent(1, 0, t0 + seconds(30));
+    EXPECT_EQ(estimate.Text(t0 + seconds(30)), ""); // nothing done yet
+    estimate.Percent(0, 50, t0 + seconds(30));      // 50 bytes in 30 s: 5050 left, 3030 s
+    EXPECT_EQ(estimate.Text(t0 + seconds(30)), "About 51 min left");
+    estimate.Ended(0, t0 + seconds(60));       // 100 in 60 s: 5000 left, 3000 s
+    estimate.Percent(1, 10, t0 + seconds(60)); // 200 in 60 s: 4900 left, 1470 s
+    EXPECT_EQ(estimate.Text(t0 + seconds(60)), "About 25 min left");
+    EXPECT_EQ(estimate.Text(t0 + seconds(660)), "About 15 min left"); // counts down meanwhile
+    estimate.Ended(1, t0 + seconds(330)); // 1100 in 330 s: 4000 left, 1200 s
+    EXPECT_EQ(estimate.Text(t0 + seconds(330)), "About 20 min left");
+    for (int row = 2; row < 6; ++row)
+        estimate.Ended(row, t0 + seconds(900));
+    EXPECT_EQ(estimate.Text(t0 + seconds(900)), ""); // nothing left
     estimate.Reset();
     EXPECT_EQ(estimate.Text(t0 + seconds(900)), "");
 }
 
-TEST(TimeLeftEstimate, AnEndOfARowNotStartedIsIgnored) {
+TEST(TimeLeftEstimate, ReportsOfRowsNotInTheRunAreIgnored) {
     TTimeLeftEstimate estimate;
     const TClock::time_point t0{};
-    estimate.Started(0, t0);
-    estimate.Ended(7, t0 + seconds(10), 3, 1);
-    estimate.Ended(7, t0 + seconds(20), 2, 1);
+    estimate.Begin(t0, {1000});
+    estimate.Percent(7, 50, t0 + seconds(10));
+    estimate.Ended(-1, t0 + seconds(20));
     EXPECT_EQ(estimate.Text(t0 + seconds(20)), "");
 }
 

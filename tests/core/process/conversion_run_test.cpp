@@ -27,9 +27,11 @@ public:
     int Closings = 0;
     std::vector<std::pair<int, int>> Percents;
     std::vector<std::pair<std::string, std::string>> Failures;
+    // Every result shown: "source|kind".
+    std::vector<std::string> Results;
 
-    int AddProgressRow(const std::string&) override {
-        Rows.push_back(rsConverting);
+    int AddProgressRow(const TConverterCommand&) override {
+        Rows.push_back(rsWaiting);
         return static_cast<int>(Rows.size()) - 1;
     }
     void SetProgressRowState(int row, TRowState state) override {
@@ -39,8 +41,10 @@ public:
     void SetProgressRowPercent(int row, int percent) override {
         Percents.emplace_back(row, percent);
     }
-    void ConversionFailed(const std::string& source, const std::string& lastLine) override {
-        Failures.emplace_back(source, lastLine);
+    void ShowResult(int, const std::string& source, const TBookResult& result) override {
+        if (result.Kind == rkFailed)
+            Failures.emplace_back(source, result.Detail);
+        Results.push_back(fs::path(source).filename().string() + "|" + ResultText(result.Kind));
     }
     void AddToLog(int id, const std::string& msg) override {
         (id == lkCommand ? CommandLog : ProgramLog).push_back(msg);
@@ -181,6 +185,25 @@ TEST_F(ConversionRunTest, StopEndsEveryConversionAndClosesTheRunOnce) {
     EXPECT_EQ(Run.CommandsEnded(), 0);
 }
 
+// Every book of the run shows what became of it: the planner's skips at once, the queued books
+// waiting in their rows from the start and, once stopped, not started.
+TEST_F(ConversionRunTest, EveryBookOfAStoppedRunHasItsResult) {
+    TPlanOptions choices = Choices(StandardConverter(), 1);
+    choices.SkipSameFormat = true;
+    ASSERT_TRUE(StartRun(choices, Books({"a.epub", "hang.epub", "same.mobi", "queued.epub"})));
+    EXPECT_EQ(View.Rows, (std::vector<TRowState>{rsConverting, rsWaiting, rsWaiting}));
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return View.Rows[1] == rsConverting; }, 10s));
+    Run.Stop();
+
+    EXPECT_EQ(View.Rows, (std::vector<TRowState>{rsDone, rsStopped, rsNotStarted}));
+    EXPECT_EQ(View.Results,
+              (std::vector<std::string>{"same.mobi|Skipped", "a.epub|Converted",
+                                        "hang.epub|Stopped", "queued.epub|Not started"}));
+    const TRunCounts counts = Run.Counts();
+    EXPECT_EQ(SummaryText(counts), "Stopped after 2 of 4 books.");
+    EXPECT_EQ(BooksText(counts), "Converted 1, failed 0, skipped 1 of 4 books.");
+}
+
 TEST_F(ConversionRunTest, ALateEndOfAStoppedRunTouchesNothingOfTheNext) {
     const std::string converter = Converter("setsid sleep 2 &\nexec sleep 300\n");
     ASSERT_TRUE(StartRun(Choices(converter, 1), Books({"old.epub"})));
@@ -271,7 +294,7 @@ TEST_F(ConversionRunTest, AListChangedWhileTheRunIsOpenLeavesNothingToRetry) {
 TEST_F(ConversionRunTest, AfterStopTheStoppedAndTheUnstartedAreLeftToRetry) {
     const std::vector<std::string> books = Books({"a.epub", "hang.epub", "c.epub"});
     ASSERT_TRUE(StartRun(Choices(StandardConverter(), 1), books));
-    ASSERT_TRUE(Dispatcher.RunUntil([&] { return View.Rows.size() == 2; }, 10s));
+    ASSERT_TRUE(Dispatcher.RunUntil([&] { return View.Rows[1] == rsConverting; }, 10s));
     Run.Stop();
     EXPECT_TRUE(View.Logged("Converted 1 of 3 books."));
     EXPECT_FALSE(View.Logged("Failed: 0."));
@@ -330,7 +353,8 @@ TEST_P(CommandEnd, IsOneOutcomeThatTheRowAndTheCountsFollow) {
         ASSERT_TRUE(RunUntilClosed());
     }
 
-    EXPECT_EQ(View.StateChanges, (std::vector<std::pair<int, TRowState>>{{0, end.Row}}));
+    EXPECT_EQ(View.StateChanges,
+              (std::vector<std::pair<int, TRowState>>{{0, rsConverting}, {0, end.Row}}));
     EXPECT_EQ(Run.CommandsEnded(), end.Ended);
     EXPECT_EQ(Run.Counts().Converted, end.Converted);
     EXPECT_EQ(Run.CommandsFailed(), end.Failed);

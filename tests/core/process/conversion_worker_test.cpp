@@ -38,8 +38,8 @@ public:
     std::string Console;
     TWorkFolder Work;
 
-    int AddProgressRow(const std::string& caption) override {
-        Rows.push_back({caption, std::nullopt});
+    int StartProgressRow(const TConverterCommand& command) override {
+        Rows.push_back({command.DisplayName, std::nullopt});
         return static_cast<int>(Rows.size()) - 1;
     }
     void SetProgressRowPercent(int, int percent) override { Percents.push_back(percent); }

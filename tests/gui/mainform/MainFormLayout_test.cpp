@@ -355,7 +355,9 @@ private slots:
         font.setPointSize(pointSize);
         F->Main().setFont(font);
         F->Main().SetPanelState(TPanelState::psConverting);
-        rows->SetPercent(rows->Append("book.epub"), 100);
+        const int row = rows->Append("book.epub", "/books/book.epub");
+        rows->SetState(row, rsConverting);
+        rows->SetPercent(row, 100);
         QCOMPARE(rows->index(0, 1).data().toString(), QString("Converting 100%"));
         QCOMPARE(list->font().pointSize(), pointSize);
 

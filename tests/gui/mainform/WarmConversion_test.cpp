@@ -131,6 +131,7 @@ private slots:
         QVERIFY(std::count(commands.begin(), commands.end(),
                            CommandLogLine(F->At("lib/a.epub"), F->Out("a.mobi"))) == 1);
 
+        F->Dialogs().QueueAnswer(mbYes); // replace the outputs of the first run
         F->ClickStart();
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
         QCOMPARE(WarmCount(), std::size_t{6});
@@ -258,6 +259,7 @@ private slots:
         QCOMPARE(client.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(OpenDescriptors(host) <= before, ChildTimeout);
 
+        F->Dialogs().QueueAnswer(mbYes); // replace the output of the first run
         F->ClickStart();
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
         QCOMPARE(WarmCount(), std::size_t{2});
