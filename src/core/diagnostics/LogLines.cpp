@@ -22,6 +22,16 @@ std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
     return block;
 }
 
+std::optional<std::size_t> LastErrorBlockOf(const std::vector<std::string>& lines,
+                                            const std::string& fileName) {
+    const std::string named = ErrorBlock(0, fileName, {}).back();
+    for (std::size_t line = lines.size(); line-- > 1;)
+        if (lines[line] == named && lines[line - 1].starts_with("Process ") &&
+            lines[line - 1].ends_with(" error log:"))
+            return line - 1;
+    return std::nullopt;
+}
+
 std::vector<std::string> FittingLines(const std::vector<std::string>& block, std::size_t held,
                                       std::size_t limit, const std::string& restFolder) {
     if (held >= limit)

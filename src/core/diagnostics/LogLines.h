@@ -3,6 +3,7 @@
 #include "LogKind.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ std::string LogLine(TLogKind kind, const std::string& stamp, const std::string& 
 // characters escaped.
 std::vector<std::string> ErrorBlock(int processId, const std::string& fileName,
                                     const std::vector<std::string>& consoleOutput);
+
+// The first line of the last error block of fileName among lines, the error log's; nothing when
+// the log holds none (it was cleared, or the block did not fit).
+std::optional<std::size_t> LastErrorBlockOf(const std::vector<std::string>& lines,
+                                            const std::string& fileName);
 
 // The error log shows at most this many lines: a person reads no more, and each failed
 // conversion's whole output is in a file of its own all the same.

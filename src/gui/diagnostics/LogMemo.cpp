@@ -2,6 +2,7 @@
 
 #include "gui/platform/QtText.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
@@ -66,4 +67,13 @@ void TLogMemo::Append(const QString& text) {
     const bool onlyEmptyLine = FHasLines && document()->isEmpty();
     appendPlainText(onlyEmptyLine ? QLatin1Char('\n') + text : text);
     FHasLines = true;
+}
+
+void TLogMemo::ShowLine(std::size_t line) {
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
+    if (!block.isValid())
+        return;
+    setTextCursor(QTextCursor(block));
+    // Unwrapped, the vertical bar counts lines: its value is the line at the top.
+    verticalScrollBar()->setValue(block.blockNumber());
 }

@@ -16,6 +16,8 @@ public:
     void Clear();
     std::vector<std::string> Lines() const;
     std::size_t LineCount() const;
+    // Puts the cursor on line (from 0) and scrolls it to the top of the view.
+    void ShowLine(std::size_t line);
 
 private:
     void Append(const QString& text);

@@ -76,6 +76,16 @@ TLogKind TLogForm::ActiveLog() const {
     return static_cast<TLogKind>(ui->sPageControl1->currentIndex());
 }
 
+void TLogForm::ShowErrorBlock(const std::string& fileName) {
+    // The tabs stand in the order of the log kinds.
+    ui->sPageControl1->setCurrentIndex(lkError);
+    show();
+    raise();
+    activateWindow();
+    if (const auto line = LastErrorBlockOf(Lines(lkError), fileName))
+        Memo(lkError)->ShowLine(*line);
+}
+
 void TLogForm::showEvent(QShowEvent* event) {
     // A window restored by the desktop stays where it was; one shown by the program is centred.
     if (!event->spontaneous() && FOwner)

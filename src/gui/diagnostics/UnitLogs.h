@@ -35,6 +35,9 @@ public:
 
     // The log of the tab in front.
     TLogKind ActiveLog() const;
+    // Shows the window with the error log in front, at the last error block of fileName (a
+    // command's display name); at the log's end when it holds none.
+    void ShowErrorBlock(const std::string& fileName);
 
 protected:
     void showEvent(QShowEvent* event) override;

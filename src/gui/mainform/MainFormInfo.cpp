@@ -13,10 +13,13 @@ TFileInfoForm& TMainForm::FileInfoForm() {
 // An open window only comes to the front: it reads the new file the next time it opens.
 void TMainForm::InfoBtnClick() {
     const int row = FirstSelectedRow();
-    if (row < 0)
-        return;
+    if (row >= 0)
+        ShowFileInfo(FilePath(row));
+}
+
+void TMainForm::ShowFileInfo(const std::string& path) {
     TFileInfoForm& form = FileInfoForm();
-    form.SetFileName(FilePath(row));
+    form.SetFileName(path);
     form.show();
     form.raise();
     form.activateWindow();

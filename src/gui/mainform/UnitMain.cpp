@@ -74,6 +74,7 @@ TMainForm::TMainForm(const TBranding& branding, QWidget* parent)
     SetUpToolButtons();
     SetUpLists();
     SetUpComponents();
+    SetUpBookMenus();
     SetUpStatusBar();
     ConnectHandlers();
     SetUpKeys();

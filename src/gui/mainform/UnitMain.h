@@ -17,7 +17,9 @@
 #include <vector>
 
 class QMenu;
+class QPoint;
 class QTimer;
+class QTreeView;
 class TAboutForm;
 class TFileInfoForm;
 class TLineEditPath;
@@ -177,6 +179,19 @@ private:
     bool IntakeRunning() const override { return FIntake.Running(); }
     void ClearRunLogs() override;
 
+    // The rows' menu and their activation (MainFormBooks.cpp).
+    struct TBookRow {
+        std::string Source;
+        TBookResult Result;
+    };
+    void SetUpBookMenus();
+    TBookRow BookAt(const QTreeView& list, int row) const;
+    void BookActivated(const QTreeView& list, int row);
+    void BookMenuRequested(QTreeView& list, const QPoint& at);
+    void ShowErrorOf(const TBookRow& book);
+    void RemoveBook(const std::string& source);
+    void ShowFileInfo(const std::string& path);
+
     void SetUpUpdateChecker();
     void UpdateThreadExecute();
     void UpdateCheckerDoneStream(const std::string& body);
@@ -186,6 +201,7 @@ private:
     std::unique_ptr<TLineEditPath> FOutFolder;
     QMenu* FAddMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
+    QMenu* FBookMenu = nullptr;
     QTimer* FPosTimer = nullptr;
     TLogForm* FLogForm = nullptr;
     // Lines written while the window is made (a preset list cut short, say), kept with the time
