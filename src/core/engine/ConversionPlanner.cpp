@@ -62,8 +62,8 @@ void TConversionPlanner::AddRow(const std::string& path, bool checked) {
 
 void TConversionPlanner::CreateCommand(const std::string& fileName) {
     if (!IsExistingFile(fileName)) {
+        // Not a skip: the list no longer matches the disk, which the window says otherwise.
         Log("Unable to find file " + fileName + " to create commands.");
-        Skip(fileName, "the file is missing");
         return;
     }
     const std::string parent = ParentFolderPart(fileName, FOptions.CreateParentFolder);

@@ -141,7 +141,8 @@ TEST_F(PlannerTest, SkipExistingLeavesBooksWhoseOutputIsThereAndNamesBoth) {
     EXPECT_EQ(Outputs(p), std::vector<std::string>{Out + "/done.mobi"});
 }
 
-// A checked row that makes no command is a skip, and says why; an unchecked row is neither.
+// A checked row that makes no command is a skip, and says why; an unchecked row is neither, nor
+// is a file that has gone since it was listed.
 TEST_F(PlannerTest, EveryCheckedRowWithoutACommandIsASkipThatSaysWhy) {
     const std::string same = Book("lib/same.mobi");
     const std::string gone = Dir.Path().string() + "/gone.epub";
@@ -155,7 +156,6 @@ TEST_F(PlannerTest, EveryCheckedRowWithoutACommandIsASkipThatSaysWhy) {
     options.SkipSameFormat = true;
     TPlanned p = Plan(options, {{same}, {gone}, {done}, {fresh}, {unchecked, false}});
     EXPECT_EQ(p.Skipped, (std::vector<std::string>{same + "|same format as the output",
-                                                   gone + "|the file is missing",
                                                    done + "|its output exists (done.mobi)"}));
     EXPECT_EQ(Sources(p.Workers[0]), std::vector<std::string>{fresh});
 

@@ -115,7 +115,7 @@ private slots:
 
         QCOMPARE(F->ProgressRows(), (TLines{"Sci-Fi/good.epub|Done", "Sci-Fi/bad.epub|Error"}));
         QCOMPARE(F->Log(lkError),
-                 (TLines{"Process 0 error log:", "Problematic file is Sci-Fi/bad.epub",
+                 (TLines{"Process 1 error log:", "Problematic file is Sci-Fi/bad.epub",
                          "Converting " + bad, "  keeping the cover  ", "warning: no fonts embedded",
                          "error: cannot parse " + bad, "", ending.toStdString()}));
         // A run whose last conversion failed ends like any other.
@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(F->Caption(), Title);
         QCOMPARE(F->ProgramLog(before),
                  (TLines{"Converted 0 of 3 books.", "Stopped by user.", "==END==", ""}));
-        QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Stopped", "b.epub|Stopped"}));
+        QCOMPARE(F->ProgressRows(),
+                 (TLines{"a.epub|Stopped", "b.epub|Stopped", "c.epub|Not started"}));
         // Both converters and what each of them started are gone.
         QTRY_VERIFY_WITH_TIMEOUT(NoneAlive(processes), ChildTimeout);
 
@@ -186,7 +187,8 @@ private slots:
         // start nothing, and no tick of the timer closes the run a second time.
         QTRY_VERIFY_WITH_TIMEOUT(F->WorkersIdle(), ChildTimeout);
         QTest::qWait(F->PosTimer().interval() + 100);
-        QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Stopped", "b.epub|Stopped"}));
+        QCOMPARE(F->ProgressRows(),
+                 (TLines{"a.epub|Stopped", "b.epub|Stopped", "c.epub|Not started"}));
         QCOMPARE(F->Converter().Invocations().size(), std::size_t(2));
         QCOMPARE(F->ProgramLog(before),
                  (TLines{"Converted 0 of 3 books.", "Stopped by user.", "==END==", ""}));
@@ -239,7 +241,9 @@ private slots:
         // would have started in the same step.
         QTRY_VERIFY_WITH_TIMEOUT(F->WorkersIdle(), ChildTimeout);
         QCOMPARE(F->Converter().Invocations().size(), std::size_t(2));
-        QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Stopped", "b.epub|Stopped"}));
+        // Closing ends the conversions without a word: the queued rows are left as they were.
+        QCOMPARE(F->ProgressRows(),
+                 (TLines{"a.epub|Stopped", "b.epub|Stopped", "c.epub|Waiting", "d.epub|Waiting"}));
         QVERIFY(F->Log(lkError).empty());
     }
 

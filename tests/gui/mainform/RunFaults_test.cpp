@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(F->ProgressRows(), TLines{"Sci-Fi/a.epub|" + state.toStdString()});
         TLines expected;
         if (!ending.isEmpty())
-            expected = {"Process 0 error log:", "Problematic file is Sci-Fi/a.epub", "converting",
+            expected = {"Process 1 error log:", "Problematic file is Sci-Fi/a.epub", "converting",
                         ""};
         for (const QString& line : ending)
             expected.push_back(line.toStdString() + (line.endsWith(": ") ? final : ""));
@@ -136,9 +136,9 @@ private slots:
         QVERIFY(F->RunToTheEnd());
         QCOMPARE(F->ProgressRows(), (TLines{"a.epub|Error", "b.epub|Error"}));
         QCOMPARE(F->Label(), QString("2/2"));
-        QCOMPARE(F->Log(lkError), (TLines{"Process 0 error log:", "Problematic file is a.epub",
+        QCOMPARE(F->Log(lkError), (TLines{"Process 1 error log:", "Problematic file is a.epub",
                                           "Can not find the converter " + converter,
-                                          "Process 0 error log:", "Problematic file is b.epub",
+                                          "Process 1 error log:", "Problematic file is b.epub",
                                           "Can not find the converter " + converter}));
         QCOMPARE(F->ProgramLog(before),
                  (TLines{"Converting 2 files.", "Using 1 threads.", "", "Converted 0 of 2 books.",

@@ -78,24 +78,27 @@ private slots:
         QCOMPARE(F->ProgressRows(), (TLines{"talks.epub|Done", "quiet.epub|Done"}));
     }
 
-    void theTimeLeftShowsOnceTwoConversionsHaveEnded() {
-        F->Converter().Install(GatedConverter());
-        F->Drop({F->Make("lib/a.epub"), F->Make("lib/b.epub"), F->Make("lib/c.epub")});
+    // The time left is told from the work done: it shows from the first percent a converter
+    // reports, before any book has ended.
+    void theTimeLeftShowsFromTheFirstPercent() {
+        F->Converter().Install(
+            GatedConverter("case \"$1\" in *a.epub) echo '10% Converting';; esac\n"));
+        F->Drop({F->Make("lib/a.epub", QByteArray(4000, 'a')), F->Make("lib/b.epub"),
+                 F->Make("lib/c.epub")});
         F->SetFormat("MOBI");
         F->SetParallel(1);
         F->ClickStart();
-        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(1), ChildTimeout);
-        QCOMPARE(F->StatusText(), QString());
+        QCOMPARE(F->ProgressRows(),
+                 (TLines{"a.epub|Converting", "b.epub|Waiting", "c.epub|Waiting"}));
+        QCOMPARE(F->Label(), QString("0/3"));
+        QTRY_COMPARE_WITH_TIMEOUT(F->ProgressRows().front(), std::string("a.epub|Converting 10%"),
+                                  ChildTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(F->StatusText().endsWith(" left"), ChildTimeout);
         Open("a.epub");
-        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(2), ChildTimeout);
-        QTest::qWait(F->PosTimer().interval() + 100); // a tick passes: still nothing to tell
-        QCOMPARE(F->StatusText(), QString());
         Open("b.epub");
-        QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(3), ChildTimeout);
-        QCOMPARE(F->StatusText(), QString("Less than a minute left"));
         Open("c.epub");
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
-        QCOMPARE(F->StatusText(), QString("Converted 3 of 3 books."));
+        QCOMPARE(F->StatusText(), QString("Converted 3, failed 0, skipped 0 of 3 books."));
     }
 
     void theEndCountsTheBooksAndMarksTheFailedOnes() {
@@ -116,9 +119,9 @@ private slots:
         QCOMPARE(F->ProgramLog(before),
                  (TLines{"Converting 3 files.", "Using 2 threads.", "", "Converted 1 of 3 books.",
                          "Failed: 2.", "Finished converting.", "==END==", ""}));
-        QCOMPARE(F->StatusText(), QString("Converted 1 of 3 books. Failed: 2."));
-        QVERIFY(!SourceMarked(0));
-        QCOMPARE(SourceTip(0), QString::fromStdString(good));
+        QCOMPARE(F->StatusText(), QString("Converted 1, failed 2, skipped 0 of 3 books."));
+        QVERIFY(SourceMarked(0));
+        QCOMPARE(SourceTip(0), QString("good.mobi"));
         QVERIFY(SourceMarked(1));
         QCOMPARE(SourceTip(1), QString::fromStdString("ValueError: cannot parse " + bad1));
         // A converter that said nothing leaves the path as the tip.
@@ -154,7 +157,7 @@ private slots:
         F->Drop({good, bad});
         F->SetFormat("MOBI");
         QVERIFY(F->RunToTheEnd());
-        QCOMPARE(F->StatusText(), QString("Converted 1 of 2 books. Failed: 1."));
+        QCOMPARE(F->StatusText(), QString("Converted 1, failed 1, skipped 0 of 2 books."));
         QVERIFY(F->RetryShown());
 
         if (change == "drop") {
@@ -179,6 +182,8 @@ private slots:
 
         QCOMPARE(F->StatusText(), QString());
         QVERIFY(!F->RetryShown());
+        for (int row = 0; row < F->Main().FileCount(); ++row)
+            QVERIFY(!SourceMarked(row)); // the results belong to the list as it was
         F->Converter().Install(TFakeConverter::WriteOutput());
         F->ClickRetry();
         QVERIFY(!F->Converting());
@@ -192,9 +197,8 @@ private slots:
         F->SetFormat("MOBI");
         F->ClickStart();
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
-        QCOMPARE(F->StatusText(), QString("Converted 2 of 2 books."));
+        QCOMPARE(F->StatusText(), QString("Converted 2, failed 0, skipped 0 of 2 books."));
         QVERIFY(!F->RetryShown());
-        QVERIFY(!SourceMarked(0) && !SourceMarked(1));
     }
 
     void skipExistingOutputs_data() {
@@ -214,6 +218,7 @@ private slots:
         F->SetFormat("MOBI");
         F->SetParallel(1);
         F->SetSkipExisting(skip);
+        F->Dialogs().QueueAnswer(mbYes); // Replace, when asked
         const std::size_t before = F->ProgramLog().size();
         F->ClickStart();
         QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
@@ -268,7 +273,7 @@ private slots:
                  (TLines{"Converting 1 files.", "Using 2 threads.", "", "Converted 1 of 1 books.",
                          "Finished converting.", "==END==", ""}));
         QVERIFY(!F->RetryShown());
-        QVERIFY(!SourceMarked(1));
+        QCOMPARE(SourceTip(1), QString("bad.mobi"));
     }
 
     void retryAfterStopRunsTheBooksThatDidNotConvert() {
@@ -284,9 +289,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(F->Converter().Scripts().size(), std::size_t(2), ChildTimeout);
         F->ClickStop(mbYes);
         QVERIFY(!F->Converting());
-        QCOMPARE(F->StatusText(), QString("Converted 1 of 3 books."));
+        QCOMPARE(F->StatusText(), QString("Stopped after 1 of 3 books."));
         QVERIFY(F->RetryShown());
-        QVERIFY(!SourceMarked(1)); // stopped, not failed
+        QCOMPARE(SourceTip(1), QString("Stopped"));
+        QCOMPARE(SourceTip(2), QString("Not started"));
 
         F->SetFormat("PDF");
         F->Converter().Install(TFakeConverter::WriteOutput());
