@@ -13,14 +13,18 @@
 
 void TRunPanel::SetUpResults() {
     ui.RetryBtn->hide();
+    // The stopped book's picture is not the run panel's stop sign, which in many themes looks
+    // like the failure's.
     FFiles.SetResultPictures([this] {
         const QStyle* style = FWidget.style();
-        return TSourceListModel::TResultPictures{QIcon(),
-                                                 style->standardIcon(QStyle::SP_DialogApplyButton),
-                                                 style->standardIcon(QStyle::SP_MessageBoxCritical),
-                                                 style->standardIcon(QStyle::SP_ArrowRight),
-                                                 style->standardIcon(QStyle::SP_BrowserStop),
-                                                 style->standardIcon(QStyle::SP_MediaPause)};
+        return TSourceListModel::TResultPictures{
+            QIcon(),
+            style->standardIcon(QStyle::SP_DialogApplyButton),
+            style->standardIcon(QStyle::SP_MessageBoxCritical),
+            style->standardIcon(QStyle::SP_ArrowRight),
+            style->standardIcon(QStyle::SP_MediaStop),
+            style->standardIcon(QStyle::SP_MediaPause),
+        };
     });
     connect(&FFiles, &TSourceListModel::ListChanged, this, &TRunPanel::SourceListChanged);
     FNotice = new TDesktopNotice(QDBusConnection::sessionBus(), &FWidget);
