@@ -54,7 +54,7 @@ void TConversionRun::Begin(const TPlanOptions& choices, const std::vector<std::s
     FListChanged = false;
     FConvertedCommands.clear();
     FRows.clear();
-    FEndedCommands.clear();
+    FStartedCommands.clear();
     FTimeLeft.Reset();
     if (ProcessorCount() < static_cast<unsigned>(FChoices.Parallel))
         AddToLog(lkProgram, TooManyProcesses);
@@ -146,10 +146,11 @@ void TConversionRun::ReportSkips() {
     }
 }
 
-// What was still queued when the run was stopped never started.
+// What was still queued when the run was stopped never started. One that had ended just before
+// Stop reports its end later, as it came.
 void TConversionRun::ReportNotStarted() {
     for (const TConverterCommand& command : MadeCommands()) {
-        if (FEndedCommands.contains(command.Arguments))
+        if (FStartedCommands.contains(command.Arguments))
             continue;
         const int row = FRows.at(command.Arguments);
         FView.SetProgressRowState(row, rsNotStarted);
@@ -227,6 +228,7 @@ void TConversionRun::ChildEnded() {
 int TConversionRun::StartProgressRow(const TConverterCommand& command) {
     const auto found = FRows.find(command.Arguments);
     const int row = found != FRows.end() ? found->second : FView.AddProgressRow(command);
+    FStartedCommands.insert(command.Arguments);
     FView.SetProgressRowState(row, rsConverting);
     return row;
 }
@@ -242,7 +244,6 @@ void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
     const bool converted = outcome.Kind == ocConverted;
     const std::vector<std::string>& arguments = outcome.Command.Arguments;
     const std::string source = arguments.empty() ? std::string() : arguments.front();
-    FEndedCommands.insert(arguments);
     switch (outcome.Kind) {
     case ocSkipped:
         return;

@@ -147,8 +147,8 @@ private:
     bool FListChanged = false;
     // The arguments of the commands that converted: they name the source and output at once.
     std::set<std::vector<std::string>> FConvertedCommands;
-    // The row of each command by its arguments, and the commands that have reported an end.
+    // The row of each command by its arguments, and the commands a worker has started.
     std::map<std::vector<std::string>, int> FRows;
-    std::set<std::vector<std::string>> FEndedCommands;
+    std::set<std::vector<std::string>> FStartedCommands;
     TTimeLeftEstimate FTimeLeft;
 };

@@ -82,8 +82,11 @@ void TLogForm::ShowErrorBlock(const std::string& fileName) {
     show();
     raise();
     activateWindow();
+    TLogMemo* memo = Memo(lkError);
     if (const auto line = LastErrorBlockOf(Lines(lkError), fileName))
-        Memo(lkError)->ShowLine(*line);
+        memo->ShowLine(*line);
+    else
+        memo->moveCursor(QTextCursor::End);
 }
 
 void TLogForm::showEvent(QShowEvent* event) {

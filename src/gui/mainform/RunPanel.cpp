@@ -120,7 +120,8 @@ void TRunPanel::StartBtnClick() {
     FRun->Begin(RunChoices(), FFiles.Paths());
     ReportingErrors([&] {
         const TScopeGuard endGeneration([this] { FWindow.SetPanelState(TPanelState::psNormal); });
-        if (PlanCommands() && AskBeforeReplacing()) {
+        // The question is a loop of its own: a close asked for meanwhile starts no converter.
+        if (PlanCommands() && AskBeforeReplacing() && !FCloseAfterGeneration) {
             StartWarmHost();
             FRun->Launch();
         }
