@@ -85,3 +85,21 @@ TEST_P(FittingLinesTest, KeepsTheLogWithinItsLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FittingLinesTest, ::testing::ValuesIn(kFitCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The error block of a book is found by the line that names it, under a block's first line; the
+// last one counts, as a book converted again fails again below its earlier block.
+TEST(LogLines, TheLastErrorBlockOfABookIsFoundByItsName) {
+    std::vector<std::string> log = ErrorBlock(1, "a.epub", {"Problematic file is b.epub"});
+    const std::vector<std::string> b = ErrorBlock(2, "b.epub", {"boom"});
+    log.insert(log.end(), b.begin(), b.end());
+    const std::vector<std::string> again = ErrorBlock(1, "a.epub", {"boom again"});
+    log.insert(log.end(), again.begin(), again.end());
+
+    EXPECT_EQ(LastErrorBlockOf(log, "a.epub"), std::optional<std::size_t>(6));
+    // A console line that looks like the name line, but under no block's first line, is not one.
+    EXPECT_EQ(LastErrorBlockOf(log, "b.epub"), std::optional<std::size_t>(3));
+    EXPECT_EQ(LastErrorBlockOf(log, "c.epub"), std::nullopt);
+    EXPECT_EQ(LastErrorBlockOf({}, "a.epub"), std::nullopt);
+    EXPECT_EQ(LastErrorBlockOf(ErrorBlock(1, "x\ty.epub", {}), "x\ty.epub"),
+              std::optional<std::size_t>(0));
+}
