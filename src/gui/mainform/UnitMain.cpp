@@ -182,6 +182,9 @@ void TMainForm::ConnectHandlers() {
     // Picked by the user only: a selection made from code runs no handler.
     connect(ui->BrandsList, &QComboBox::activated, this, &TMainForm::BrandsListChange);
     connect(ui->DeviceList, &QComboBox::activated, this, &TMainForm::DeviceListChange);
+    // However the device changes (a brand's list refilled, a restored choice), its profile shows.
+    connect(ui->DeviceList, &QComboBox::currentIndexChanged, this, &TMainForm::ShowDeviceProfile);
+    connect(ui->DeviceProfileBtn, &QCheckBox::toggled, this, &TMainForm::ShowDeviceProfile);
 }
 
 void TMainForm::FormCreate(const TBranding& branding) {
