@@ -84,8 +84,17 @@ void TMainForm::RemoveBtnClick() {
     std::vector<int> rows;
     for (const QModelIndex& index : ui->FileList->selectionModel()->selectedRows())
         rows.push_back(index.row());
+    const auto first = std::min_element(rows.begin(), rows.end());
+    const int firstRow = first == rows.end() ? -1 : *first;
     FFiles->RemoveRows(std::move(rows));
     RefreshFileCount();
+    // The row that took the first removed one's place stays selected (the last row when the
+    // removed ones were at the end), so that Delete can go on down the list.
+    if (firstRow >= 0 && FFiles->Count() > 0) {
+        const QModelIndex next = FFiles->index(std::min(firstRow, FFiles->Count() - 1), 0);
+        ui->FileList->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+    }
 }
 
 void TMainForm::ClearBtnClick() {
