@@ -76,7 +76,10 @@ private slots:
         QFETCH(int, selectedBook);
         const auto paths = AddBooks(5);
         auto* list = FileList();
-        list->clearSelection();
+        // As clicks make it: the first row clicked is the current one, the others are added.
+        list->selectionModel()->setCurrentIndex(list->model()->index(removed.front(), 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
         for (int row : removed)
             list->selectionModel()->select(list->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
