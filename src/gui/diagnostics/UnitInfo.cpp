@@ -81,7 +81,6 @@ void TFileInfoForm::FormCreate() {
     FMetaPath = MetaToolPath(ProgramFolder());
     // The table keeps the desktop's font and colours.
     QTreeWidget* list = ui->InfoList;
-    list->setWordWrap(true);
     list->header()->setStretchLastSection(false);
     list->viewport()->installEventFilter(this);
     list->setAccessibleName(QStringLiteral("File information"));
