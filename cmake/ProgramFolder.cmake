@@ -43,7 +43,7 @@ add_custom_target(shelfshift_program_folder ALL
   VERBATIM)
 add_dependencies(shelfshift shelfshift_program_folder)
 
-# Device presets: every presets/*.txt is copied to Presets/ beside the executable, again
+# Device presets and Profiles.txt (every presets/*.txt) are copied to Presets/ beside the executable, again
 # whenever it changes.
 file(GLOB _preset_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/presets/*.txt)
 set(_preset_copies)

@@ -13,6 +13,7 @@ id=io.github.shelfshift.Shelfshift
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/shelfshift ./usr/lib/shelfshift/shelfshift ./usr/lib/shelfshift/kolvar.dll \
     ./usr/lib/shelfshift/icon.ico ./usr/lib/shelfshift/Presets/All.txt \
+    ./usr/lib/shelfshift/Presets/Profiles.txt \
     ./usr/lib/shelfshift/Calibre/ebook-convert ./usr/lib/shelfshift/Calibre/ebook-meta \
     ./usr/lib/shelfshift/Calibre/ebook-viewer ./usr/lib/shelfshift/Calibre/calibre-debug \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \

@@ -15,9 +15,10 @@ void TFileInfo::Start() {
     FProcess.Run();
 }
 
-// Whatever the tool printed is shown, so its exit code is not looked at.
-void TFileInfo::ProcessTerminate(uint32_t /*ExitCode*/) {
+// The lines and the exit code are kept as they are; the report (FileInfoRows.h) reads them.
+void TFileInfo::ProcessTerminate(uint32_t exitCode) {
     FStatus = fsReading;
+    FExitCode = exitCode;
     // The waiting window must be let go even if the lines cannot be kept.
     const TScopeGuard doneAtEnd([this] { FStatus = fsDone; });
     const std::vector<std::string>& output = FProcess.ConsoleOutput();

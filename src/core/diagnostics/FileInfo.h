@@ -19,6 +19,8 @@ public:
     TStatus Status() const { return FStatus; }
     // The tool's console lines in the order printed; standard error is among them.
     const std::vector<std::string>& InfoList() const { return FInfoList; }
+    // The tool's exit code, once it has ended.
+    uint32_t ExitCode() const { return FExitCode; }
 
     // Starts the tool with the file as its one argument. Throws std::system_error when the
     // tool cannot be started.
@@ -32,4 +34,5 @@ private:
     std::string FFileName;
     std::string FMetaToolPath;
     std::vector<std::string> FInfoList;
+    uint32_t FExitCode = 0;
 };

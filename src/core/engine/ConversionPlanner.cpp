@@ -1,5 +1,6 @@
 #include "ConversionPlanner.h"
 
+#include "core/profiles/DeviceProfiles.h"
 #include "core/util/Paths.h"
 #include "core/util/Text.h"
 
@@ -86,7 +87,12 @@ void TConversionPlanner::CreateCommand(const std::string& fileName) {
     FTaken.insert(Identity(output));
     if (IsExistingFile(output))
         FReplacing.insert(output);
-    Deal({FOptions.ConverterPath, {fileName, output}, parent + std::string(FileNameOf(fileName))});
+    // Source and output stay the first two arguments: the run and the log look them up there.
+    std::vector<std::string> arguments{fileName, output};
+    for (std::string& argument : OutputProfileArguments(FOptions.OutputProfile))
+        arguments.push_back(std::move(argument));
+    Deal(
+        {FOptions.ConverterPath, std::move(arguments), parent + std::string(FileNameOf(fileName))});
 }
 
 void TConversionPlanner::Deal(TConverterCommand command) {

@@ -18,6 +18,8 @@ struct TPlanOptions {
     bool SkipSameFormat = false;
     // A book whose output file exists already is left alone.
     bool SkipExisting = false;
+    // Calibre's output profile for the device, given to every command; empty: none.
+    std::string OutputProfile = {};
 };
 
 // Turns the rows of the source list into converter commands, one row at a time, and deals them

@@ -34,18 +34,21 @@ TSettings LoadSettingsFile(const std::string& fileName, const TSettingsDefaults&
     s.SkipSameFormat = ini.ReadBool(Section, "SameFormat", true);
     s.SkipExisting = ini.ReadBool(Section, "SkipExisting", false);
     s.Warm = ini.ReadBool(Section, "warm", true);
+    s.DeviceProfile = ini.ReadBool(Section, "DeviceProfile", true);
     return s;
 }
 
 void SaveSettingsFile(const std::string& fileName, const TSettings& s) {
-    TIniFile(fileName).WriteValues(Section, {{"out", s.OutputFolder},
-                                             {"format", TIniFile::IntegerText(s.Format)},
-                                             {"process", TIniFile::IntegerText(s.Process)},
-                                             {"lastdir", s.LastDir},
-                                             {"folder", TIniFile::BoolText(s.CreateParentFolder)},
-                                             {"device", TIniFile::IntegerText(s.Device)},
-                                             {"brand", TIniFile::IntegerText(s.Brand)},
-                                             {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)},
-                                             {"SkipExisting", TIniFile::BoolText(s.SkipExisting)},
-                                             {"warm", TIniFile::BoolText(s.Warm)}});
+    TIniFile(fileName).WriteValues(Section,
+                                   {{"out", s.OutputFolder},
+                                    {"format", TIniFile::IntegerText(s.Format)},
+                                    {"process", TIniFile::IntegerText(s.Process)},
+                                    {"lastdir", s.LastDir},
+                                    {"folder", TIniFile::BoolText(s.CreateParentFolder)},
+                                    {"device", TIniFile::IntegerText(s.Device)},
+                                    {"brand", TIniFile::IntegerText(s.Brand)},
+                                    {"SameFormat", TIniFile::BoolText(s.SkipSameFormat)},
+                                    {"SkipExisting", TIniFile::BoolText(s.SkipExisting)},
+                                    {"warm", TIniFile::BoolText(s.Warm)},
+                                    {"DeviceProfile", TIniFile::BoolText(s.DeviceProfile)}});
 }

@@ -15,6 +15,8 @@ struct TSettings {
     bool SkipExisting = false;
     // Conversions through the warm converter when the program folder has it.
     bool Warm = true;
+    // Commands carry Calibre's output profile of the chosen device.
+    bool DeviceProfile = true;
 };
 
 struct TSettingsDefaults {

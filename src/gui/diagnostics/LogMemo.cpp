@@ -2,14 +2,11 @@
 
 #include "gui/platform/QtText.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextBlock>
-
-namespace {
-
-const QColor LogBackground(235, 235, 235);
-
-} // namespace
 
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -19,12 +16,27 @@ TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::NoFrame);
-    QPalette colours = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::Base, LogBackground);
-        colours.setColor(group, QPalette::Text, Qt::black);
-    }
-    setPalette(colours);
+    UseDesktopFont();
+}
+
+// Columns of console output line up in a fixed-pitch font; its size follows the desktop's
+// general font, which some desktops set larger than their fixed-pitch one.
+void TLogMemo::UseDesktopFont() {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont general = QApplication::font();
+    if (general.pointSizeF() > 0)
+        fixed.setPointSizeF(general.pointSizeF());
+    else if (general.pixelSize() > 0)
+        fixed.setPixelSize(general.pixelSize());
+    setFont(fixed);
+}
+
+// A font set on the widget no longer follows the application's: a change of the desktop's font
+// is taken over here.
+bool TLogMemo::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange)
+        UseDesktopFont();
+    return QPlainTextEdit::event(event);
 }
 
 void TLogMemo::AddLine(const std::string& line) {

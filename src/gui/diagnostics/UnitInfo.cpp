@@ -13,16 +13,18 @@
 #include "ui_UnitInfo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHideEvent>
+#include <QLocale>
 #include <QShowEvent>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <functional>
 
 namespace {
 
 constexpr int KeyColumnWidth = 150;
-constexpr int FontPixelSize = 11;
-constexpr int BackgroundGrey = 235;
 // The longest the wait sleeps before it looks at the request again.
 constexpr int PollInterval = 50;
 
@@ -34,6 +36,33 @@ void WaitWhileReading(const TFileInfo& info, const std::function<bool()>& closed
     poll.start(PollInterval);
     while (info.Status() == fsReading && !closed())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The text of HTML, each line without the blanks that only the markup's layout left at its ends.
+QString PlainText(const QString& html) {
+    QStringList lines =
+        QTextDocumentFragment::fromHtml(html).toPlainText().split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+// A value as the reader wants it: comments as text, not HTML; a time stamp as the desktop's
+// locale writes one, in local time.
+QString ShownValue(const TInfoRow& row) {
+    const QString value = ToQt(row.Value);
+    switch (row.Kind) {
+    case ikComments:
+        return Qt::mightBeRichText(value) ? PlainText(value) : value;
+    case ikTime: {
+        const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
+        return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat)
+                              : value;
+    }
+    case ikText:
+        break;
+    }
+    return value;
 }
 
 } // namespace
@@ -50,14 +79,8 @@ void TFileInfoForm::FormCreate() {
     // The program ends with the main window alone.
     setAttribute(Qt::WA_QuitOnClose, false);
     FMetaPath = MetaToolPath(ProgramFolder());
+    // The table keeps the desktop's font and colours.
     QTreeWidget* list = ui->InfoList;
-    QFont font = list->font();
-    font.setPixelSize(FontPixelSize);
-    list->setFont(font);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, QColor(BackgroundGrey, BackgroundGrey, BackgroundGrey));
-    palette.setColor(QPalette::Text, Qt::black);
-    list->setPalette(palette);
     list->header()->setStretchLastSection(false);
     list->viewport()->installEventFilter(this);
     list->setAccessibleName(QStringLiteral("File information"));
@@ -102,7 +125,7 @@ void TFileInfoForm::Gather() {
     WaitWhileReading(info, [&] { return FClosings != closings; });
     // A request given up ends its tool as it goes.
     if (opening == FOpenings && info.Status() == fsDone)
-        FillTable(info.InfoList());
+        FillTable(ReadFileInfoReport(info.InfoList(), info.ExitCode()));
 }
 
 void TFileInfoForm::hideEvent(QHideEvent* event) {
@@ -112,9 +135,21 @@ void TFileInfoForm::hideEvent(QHideEvent* event) {
         ++FClosings;
 }
 
-void TFileInfoForm::FillTable(const std::vector<std::string>& lines) {
-    for (const TInfoRow& row : InfoRows(lines))
-        new QTreeWidgetItem(ui->InfoList, {ToQt(row.Key), ToQt(row.Value)});
+// A failure spans both columns: the window's words, then the tool's reason.
+void TFileInfoForm::FillTable(const TFileInfoReport& report) {
+    if (report.Failure) {
+        for (const QString& text : {ToQt(CannotReadMetadata), ToQt(*report.Failure)}) {
+            auto* item = new QTreeWidgetItem(ui->InfoList, {text});
+            item->setFirstColumnSpanned(true);
+            item->setToolTip(0, text);
+        }
+        return;
+    }
+    for (const TInfoRow& row : report.Rows) {
+        const QString value = ShownValue(row);
+        auto* item = new QTreeWidgetItem(ui->InfoList, {ToQt(row.Key), value});
+        item->setToolTip(1, value);
+    }
 }
 
 // The key column keeps its width; the value column takes the rest of the visible width.

@@ -10,6 +10,7 @@
 namespace Ui {
 class TFileInfoForm;
 }
+struct TFileInfoReport;
 
 // The file information window: the metadata of one e-book as a table of keys and values, read
 // from the metadata tool each time the window opens. Created once at start and hidden; closing
@@ -45,7 +46,7 @@ private:
     void FormShow();
     void FormResize();
     void Gather();
-    void FillTable(const std::vector<std::string>& lines);
+    void FillTable(const TFileInfoReport& report);
 
     std::unique_ptr<Ui::TFileInfoForm> ui;
     QPointer<QWidget> FOwner;

@@ -44,11 +44,12 @@ void TMainForm::SetUpKeys() {
 
     // One letter each among the controls shown together.
     const std::pair<QWidget*, char> buttons[] = {
-        {ui->AddBtn, 'A'},          {ui->RemoveBtn, 'R'},     {ui->ClearBtn, 'M'},
-        {ui->ReaderBtn, 'E'},       {ui->InfoBtn, 'I'},       {ui->LogBtn, 'L'},
-        {ui->StartBtn, 'S'},        {ui->HelpBtn, 'H'},       {ui->OpenOutBtn, 'O'},
-        {ui->CreateFolderBtn, 'C'}, {ui->DontIfSameBtn, 'N'}, {ui->OpenOutBtn2, 'O'},
-        {ui->LogBtn2, 'L'},         {ui->StopBtn, 'S'},       {ui->AbortAddBtn, 'A'},
+        {ui->AddBtn, 'A'},          {ui->RemoveBtn, 'R'},       {ui->ClearBtn, 'M'},
+        {ui->ReaderBtn, 'E'},       {ui->InfoBtn, 'I'},         {ui->LogBtn, 'L'},
+        {ui->StartBtn, 'S'},        {ui->HelpBtn, 'H'},         {ui->OpenOutBtn, 'O'},
+        {ui->CreateFolderBtn, 'C'}, {ui->DontIfSameBtn, 'N'},   {ui->OpenOutBtn2, 'O'},
+        {ui->LogBtn2, 'L'},         {ui->StopBtn, 'S'},         {ui->AbortAddBtn, 'A'},
+        {ui->RetryBtn, 'T'},        {ui->SkipExistingBtn, 'K'}, {ui->DeviceProfileBtn, 'U'},
     };
     for (const auto& [button, key] : buttons)
         MarkMnemonic(button, QLatin1Char(key));

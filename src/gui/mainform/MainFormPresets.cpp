@@ -2,9 +2,11 @@
 #include "UnitMain.h"
 #include "core/branding/globals.h"
 #include "core/diagnostics/LogKind.h"
+#include "core/profiles/DeviceProfiles.h"
 #include "core/profiles/PresetLimits.h"
 #include "core/profiles/Presets.h"
 #include "core/util/Paths.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/platform/ErrorBox.h"
 #include "gui/platform/QtText.h"
 #include "ui_UnitMain.h"
@@ -29,9 +31,13 @@ void TMainForm::LoadPresets() {
     ui->DeviceList->clear();
     ui->FormatList->clear();
     FFormatsList.clear();
+    FDeviceProfiles.clear();
+    // Shown also when a brand file cannot be read (no device: no profile).
+    const TScopeGuard showProfile([this] { ShowDeviceProfile(); });
+    const std::string presetsFolder = AddTrailingSlash(ProgramFolder()) + "Presets";
     const std::string brandText = ToStd(ui->BrandsList->currentText());
-    const TBoundedList<TDevicePreset> devices = BoundDevices(
-        ReadPresets(AddTrailingSlash(ProgramFolder()) + "Presets", brand, brandText), brandText);
+    const TBoundedList<TDevicePreset> devices =
+        BoundDevices(ReadPresets(presetsFolder, brand, brandText), brandText);
     if (devices.Note)
         AddToLog(lkProgram, *devices.Note);
     for (const TDevicePreset& device : devices.Entries) {
@@ -42,6 +48,23 @@ void TMainForm::LoadPresets() {
         ui->DeviceList->setCurrentIndex(0);
         FillFormatList(0);
     }
+    FDeviceProfiles = ReadDeviceProfiles(presetsFolder);
+}
+
+std::string TMainForm::OutputProfile() const {
+    return OutputProfileFor(FDeviceProfiles, ToStd(ui->BrandsList->currentText()),
+                            ToStd(ui->DeviceList->currentText()),
+                            ui->DeviceProfileBtn->isChecked());
+}
+
+// The profile the next run gives the converter; "default" when it gives none.
+void TMainForm::ShowDeviceProfile() {
+    const std::string profile = OutputProfile();
+    ui->DeviceProfileLabel->setText(
+        ui->DeviceList->currentIndex() < 0
+            ? QString()
+            : QStringLiteral("Profile: %1")
+                  .arg(profile.empty() ? QStringLiteral("default") : ToQt(profile)));
 }
 
 void TMainForm::FillFormatList(int device) {

@@ -53,6 +53,7 @@ void TMainForm::LoadSettings() {
     ui->DontIfSameBtn->setChecked(settings.SkipSameFormat);
     ui->SkipExistingBtn->setChecked(settings.SkipExisting);
     FRunPanel->SetWarm(settings.Warm);
+    ui->DeviceProfileBtn->setChecked(settings.DeviceProfile);
     TryMakeOutputFolder(OutputFolder());
     RestorePlace();
 }
@@ -80,7 +81,8 @@ void TMainForm::SaveSettings() {
                              ui->CreateFolderBtn->isChecked(),
                              ui->DontIfSameBtn->isChecked(),
                              ui->SkipExistingBtn->isChecked(),
-                             FRunPanel->Warm()};
+                             FRunPanel->Warm(),
+                             ui->DeviceProfileBtn->isChecked()};
     const TScopeGuard makeFolder(
         [&folder = settings.OutputFolder] { TryMakeOutputFolder(folder); });
     SaveSettingsFile(SettingsFileName(FAppData), settings);

@@ -2,6 +2,7 @@
 #include "UnitMain.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/platform/Dialogs.h"
+#include "core/sources/RemovalSelection.h"
 #include "core/sources/SourceFile.h"
 #include "core/sources/SourceRules.h"
 #include "core/util/Paths.h"
@@ -84,8 +85,14 @@ void TMainForm::RemoveBtnClick() {
     std::vector<int> rows;
     for (const QModelIndex& index : ui->FileList->selectionModel()->selectedRows())
         rows.push_back(index.row());
+    // A row stays selected, so that Delete can go on down the list.
+    const int next = RowAfterRemoval(rows, ui->FileList->currentIndex().row(), FFiles->Count());
     FFiles->RemoveRows(std::move(rows));
     RefreshFileCount();
+    if (next >= 0)
+        ui->FileList->selectionModel()->setCurrentIndex(FFiles->index(next, 0),
+                                                        QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
 }
 
 void TMainForm::ClearBtnClick() {

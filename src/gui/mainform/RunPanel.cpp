@@ -93,7 +93,8 @@ TPlanOptions TRunPanel::RunChoices() const {
             ParallelCount(),
             ui.CreateFolderBtn->isChecked(),
             ui.DontIfSameBtn->isChecked(),
-            ui.SkipExistingBtn->isChecked()};
+            ui.SkipExistingBtn->isChecked(),
+            FWindow.OutputProfile()};
 }
 
 void TRunPanel::StartBtnClick() {

@@ -30,6 +30,8 @@ public:
     virtual const std::string& CalibrePath() const = 0;
     // The output folder as the user chose it, "~" read as the home folder.
     virtual std::string OutputFolder() const = 0;
+    // Calibre's output profile of the chosen device; empty when none fits or profiles are off.
+    virtual std::string OutputProfile() const = 0;
     // Switches the window's panels (and with them the tick that closes a run).
     virtual void SetPanelState(TPanelState state) = 0;
     // Files are being added: an intake that runs over a run's end keeps its panel.

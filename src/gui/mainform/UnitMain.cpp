@@ -12,6 +12,7 @@
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/engine/ProgressRowsModel.h"
+#include "gui/platform/EmptyListHint.h"
 #include "gui/platform/LineEditPath.h"
 #include "gui/platform/LocalFilePath.h"
 #include "gui/platform/MessageLoop.h"
@@ -107,6 +108,14 @@ void TMainForm::SetUpToolButtons() {
     };
     for (const auto& [button, picture] : pictures)
         button->setIcon(ToolIcon(picture));
+    // These two open a menu, and show it as a menu button does.
+    for (TWrapToolButton* button : {ui->AddBtn, ui->HelpBtn})
+        button->SetMenuIndicator(true);
+    // Retry Failed keeps its room while hidden, so that its coming moves no other button and
+    // does not widen the window.
+    QSizePolicy retryPolicy = ui->RetryBtn->sizePolicy();
+    retryPolicy.setRetainSizeWhenHidden(true);
+    ui->RetryBtn->setSizePolicy(retryPolicy);
 }
 
 // Drawn when the adding panel first shows, not for the window's first picture.
@@ -121,6 +130,8 @@ void TMainForm::SetUpLists() {
     ui->FileList->setModel(FFiles);
     ui->FileList->setItemDelegate(new TRowHeightDelegate(FileListRowHeight, ui->FileList));
     SetFixedColumns(ui->FileList->header());
+    new TEmptyListHint(*ui->FileList, QStringLiteral("Drop books here, or use Add Files"),
+                       QStringLiteral("FileListHint"));
     // The run panel gives the progress list its rows.
     TRunWindow& runWindow = *this;
     FRunPanel =
@@ -183,6 +194,9 @@ void TMainForm::ConnectHandlers() {
     // Picked by the user only: a selection made from code runs no handler.
     connect(ui->BrandsList, &QComboBox::activated, this, &TMainForm::BrandsListChange);
     connect(ui->DeviceList, &QComboBox::activated, this, &TMainForm::DeviceListChange);
+    // However the device changes (a brand's list refilled, a restored choice), its profile shows.
+    connect(ui->DeviceList, &QComboBox::currentIndexChanged, this, &TMainForm::ShowDeviceProfile);
+    connect(ui->DeviceProfileBtn, &QCheckBox::toggled, this, &TMainForm::ShowDeviceProfile);
 }
 
 void TMainForm::FormCreate(const TBranding& branding) {

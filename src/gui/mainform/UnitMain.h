@@ -4,6 +4,7 @@
 #include "core/branding/Branding.h"
 #include "core/diagnostics/LogKind.h"
 #include "core/mainform/PanelStates.h"
+#include "core/profiles/DeviceProfiles.h"
 #include "core/sources/Intake.h"
 #include "gui/platform/QtDispatcher.h"
 
@@ -171,11 +172,13 @@ private:
     std::optional<std::string> PickFolder();
     void LoadPresets();
     void FillFormatList(int device);
+    void ShowDeviceProfile();
     void RestoreSelections(const struct TSettings& settings);
 
     // What the run panel asks of the window (TRunWindow).
     const std::string& Title() const override { return FTitle; }
     std::string OutputFolder() const override;
+    std::string OutputProfile() const override;
     bool IntakeRunning() const override { return FIntake.Running(); }
     void ClearRunLogs() override;
 
@@ -221,6 +224,8 @@ private:
     std::unique_ptr<TRunPanel> FRunPanel;
     std::string FLastDir;
     std::vector<std::string> FFormatsList;
+    // Profiles.txt beside the brand files, read with the brand's devices.
+    std::vector<TDeviceProfile> FDeviceProfiles;
     std::string FAppData;
     std::string FTitle;
 

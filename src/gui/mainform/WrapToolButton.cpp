@@ -26,10 +26,18 @@ void DrawFocusMark(QStylePainter& painter, const QStyleOptionToolButton& option)
 
 TWrapToolButton::TWrapToolButton(QWidget* parent) : QToolButton(parent) {}
 
+void TWrapToolButton::SetMenuIndicator(bool on) {
+    FMenuIndicator = on;
+    update();
+}
+
 void TWrapToolButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
+    // The arrow a popup mode with a menu gives; the menu itself is opened on click.
+    if (FMenuIndicator)
+        option.features |= QStyleOptionToolButton::HasMenu;
     if (option.toolButtonStyle != Qt::ToolButtonTextUnderIcon) {
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
         DrawFocusMark(painter, option);

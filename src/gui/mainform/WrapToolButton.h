@@ -10,6 +10,12 @@ class TWrapToolButton : public QToolButton {
 public:
     explicit TWrapToolButton(QWidget* parent = nullptr);
 
+    // Draws the style's menu arrow, for a button whose click opens a menu of its own.
+    void SetMenuIndicator(bool on);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool FMenuIndicator = false;
 };

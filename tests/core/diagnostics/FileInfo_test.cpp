@@ -55,6 +55,7 @@ TEST_F(FileInfoTest, KeepsEveryLineInOrderWhateverTheExitCode) {
     WaitUntilDone(info);
     EXPECT_EQ(info.InfoList(),
               (std::vector<std::string>{"Title : A: B", "Warning: no cover", "Languages : eng"}));
+    EXPECT_EQ(info.ExitCode(), 3u);
 }
 
 TEST_F(FileInfoTest, PassesTheFileAsTheOneArgument) {

@@ -354,3 +354,16 @@ TEST_F(PlannerTest, AFolderErrorIsReportedOnceAndCancelMakesNoMoreCommands) {
     EXPECT_EQ(Outputs(cancelled), std::vector<std::string>{Out + "/Crime/a.mobi"});
     EXPECT_TRUE(cancelled.Cancelled);
 }
+
+// The device's output profile follows source and output in every command; without one the
+// command is the two paths alone.
+TEST_F(PlannerTest, OutputProfileFollowsThePaths) {
+    auto options = Options("MOBI");
+    options.OutputProfile = "kindle_pw3";
+    const std::string book = Book("lib/a.epub");
+    EXPECT_EQ(Plan(options, {{book}}).Workers[0].at(0).Arguments,
+              (std::vector<std::string>{book, Out + "/a.mobi", "--output-profile", "kindle_pw3"}));
+    options.OutputProfile.clear();
+    EXPECT_EQ(Plan(options, {{book}}).Workers[0].at(0).Arguments,
+              (std::vector<std::string>{book, Out + "/a.mobi"}));
+}

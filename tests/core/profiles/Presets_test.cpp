@@ -1,5 +1,6 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "core/profiles/DeviceProfiles.h"
 #include "core/profiles/Presets.h"
 
 #include <algorithm>
@@ -342,7 +343,8 @@ TEST(ShippedPresets, EveryBrandHasDevicesWithWritableFormatsOnly) {
 }
 
 TEST(ShippedPresets, FilesAreBrandFilesInPlainUtf8WithEveryLineADevice) {
-    std::set<std::string> expected{std::string(AllFormatsFile)};
+    // Beside the brand files: the device profiles, whose lines have a test of their own.
+    std::set<std::string> expected{std::string(AllFormatsFile), std::string(DeviceProfilesFile)};
     for (std::size_t i = 1; i < PresetBrands.size(); ++i)
         expected.insert(std::string(PresetBrands[i]) + ".txt");
     std::set<std::string> found;
@@ -355,7 +357,7 @@ TEST(ShippedPresets, FilesAreBrandFilesInPlainUtf8WithEveryLineADevice) {
         EXPECT_EQ(bytes.find('\r'), std::string::npos);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes.back(), '\n');
-        if (file == AllFormatsFile)
+        if (file == AllFormatsFile || file == DeviceProfilesFile)
             continue;
         // A line without ";" would drop its device without a word.
         const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));

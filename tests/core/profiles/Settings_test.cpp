@@ -106,6 +106,7 @@ TEST(SettingsStore, FirstStartDefaults) {
     EXPECT_TRUE(s.SkipSameFormat);
     EXPECT_FALSE(s.SkipExisting);
     EXPECT_TRUE(s.Warm);
+    EXPECT_TRUE(s.DeviceProfile);
 }
 
 TEST(SettingsStore, ProcessDefaultFollowsTheProcessorsCappedAtSixteen) {
@@ -119,12 +120,12 @@ TEST(SettingsStore, ProcessDefaultFollowsTheProcessorsCappedAtSixteen) {
 TEST(SettingsStore, SavesEveryKeyInOrderAndReadsThemBack) {
     TTempDir dir;
     const std::string file = SettingsFileName(dir.Path().string());
-    const TSettings saved{"/out dir", 3, 2, 1, 5, "/last", true, false, true, false};
+    const TSettings saved{"/out dir", 3, 2, 1, 5, "/last", true, false, true, false, false};
     SaveSettingsFile(file, saved);
     EXPECT_EQ(ReadTextFile(file),
               "[settings]\r\nout=/out dir\r\nformat=1\r\nprocess=5\r\n"
               "lastdir=/last\r\nfolder=1\r\ndevice=2\r\nbrand=3\r\nSameFormat=0\r\n"
-              "SkipExisting=1\r\nwarm=0\r\n");
+              "SkipExisting=1\r\nwarm=0\r\nDeviceProfile=0\r\n");
     const TSettings loaded = LoadSettingsFile(file, {"/docs", "T", 2});
     EXPECT_EQ(loaded.OutputFolder, saved.OutputFolder);
     EXPECT_EQ(loaded.Brand, 3);
@@ -136,6 +137,7 @@ TEST(SettingsStore, SavesEveryKeyInOrderAndReadsThemBack) {
     EXPECT_FALSE(loaded.SkipSameFormat);
     EXPECT_TRUE(loaded.SkipExisting);
     EXPECT_FALSE(loaded.Warm);
+    EXPECT_FALSE(loaded.DeviceProfile);
 }
 
 struct ValueFormCase {

@@ -2,14 +2,18 @@
 // stand-in tool, which file is read when, the errors and the column widths.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/UnitInfo.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
@@ -107,7 +111,7 @@ private slots:
     }
 
     // Inner colons stay in the value, an empty value is kept, lines without a key are left
-    // out, blanks and tabs are trimmed; error output and a failing exit code change nothing.
+    // out, blanks and tabs are trimmed; error output is read as any line.
     void lineRules() {
         WriteTool("printf 'Title               : Part One: The Start\\n'\n"
                   "printf 'Publisher           :\\n'\n"
@@ -116,8 +120,7 @@ private slots:
                   "printf '     \\n'\n"
                   "printf '\\tAuthor(s)\\t:\\tJane Doe \\t\\n'\n"
                   "printf 'Warning: no cover\\n' >&2\n"
-                  "printf '  Tags :  a, b  '\n"
-                  "exit 1\n");
+                  "printf '  Tags :  a, b  '\n");
         AddBooks({"Book.epub"});
         F->Select({0});
         OpenInfo();
@@ -127,6 +130,92 @@ private slots:
                                 {"Warning", "no cover"},
                                 {"Tags", "a, b"}}));
         QVERIFY(F->Dialogs().Messages().empty());
+    }
+
+    // A broken book makes the real tool print a traceback (and a title guessed from the file
+    // name): the window says it cannot read the book, and the tool's last word.
+    void realToolOnABrokenBook() {
+        F->Folder().RemoveFile("Calibre/ebook-meta");
+        QVERIFY(QFile::link(RealMetaTool(),
+                            QString::fromStdString(F->Folder().FilePath("Calibre/ebook-meta"))));
+        AddBooks({"Broken.epub"}); // "book": no zip archive
+        F->Select({0});
+        OpenInfo();
+        QCOMPARE(Rows(), (TRows{{"Cannot read this book's metadata", ""},
+                                {"ValueError: Not a ZIP file", ""}}));
+        QVERIFY(InfoList()->topLevelItem(0)->isFirstColumnSpanned());
+        QVERIFY(InfoList()->topLevelItem(1)->isFirstColumnSpanned());
+        QVERIFY(F->Dialogs().Messages().empty());
+    }
+
+    void aFailingToolSaysWhy_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("exit code")
+            << QByteArray(
+                   "echo 'Title               : guess'\necho 'Unsupported: .xyz' >&2\nexit 2\n")
+            << "Unsupported: .xyz";
+        QTest::newRow("exit code, nothing said") << QByteArray("exit 3\n") << "Exit code 3";
+        QTest::newRow("traceback, exit 0")
+            << QByteArray("echo 'Traceback (most recent call last):'\n"
+                          "echo '  File \"x.py\", line 1, in <module>'\n"
+                          "echo 'KeyError: title'\necho 'Title               : guess'\n")
+            << "KeyError: title";
+    }
+    void aFailingToolSaysWhy() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        WriteTool(body);
+        AddBooks({"Book.epub"});
+        F->Select({0});
+        OpenInfo();
+        QCOMPARE(Rows(), (TRows{{"Cannot read this book's metadata", ""}, {reason, ""}}));
+    }
+
+    // Comments are shown as text, not HTML; time stamps as the locale writes them, in local
+    // time.
+    void commentsAsTextAndDatesInTheLocale() {
+        const QLocale oldLocale;
+        const TScopeGuard restore([&] { QLocale::setDefault(oldLocale); });
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QLocale::setDefault(german);
+        WriteTool("echo 'Title               : A'\n"
+                  "echo 'Published           : 2015-04-26T22:00:00+00:00'\n"
+                  "echo 'Timestamp           : not a time'\n"
+                  "echo 'Comments            : <div><p>A guide to <b>calibre</b> &amp; its "
+                  "tools.</p>'\n"
+                  "echo ''\n"
+                  "echo '<p>Second: &lt;here&gt;.</p></div>'\n");
+        AddBooks({"Book.epub"});
+        F->Select({0});
+        OpenInfo();
+        const QDateTime published(QDate(2015, 4, 26), QTime(22, 0), QTimeZone::utc());
+        const QString date = german.toString(published.toLocalTime(), QLocale::ShortFormat);
+        QVERIFY(date.contains("15"));
+        QCOMPARE(Rows(), (TRows{{"Title", "A"},
+                                {"Published", date},
+                                {"Timestamp", "not a time"},
+                                {"Comments", "A guide to calibre & its tools.\nSecond: <here>."}}));
+    }
+
+    // The table takes the colours of the program's dark skin and the desktop's font size.
+    void followsTheSkinAndTheDesktopFont() {
+        F.reset();
+        const QFont oldFont = QApplication::font();
+        const TScopeGuard restore([&] { QApplication::setFont(oldFont); });
+        QFont large = oldFont;
+        large.setPointSizeF(17);
+        QApplication::setFont(large);
+        F = std::make_unique<TGuiFixture>(TTestProgramFolder::DefaultTitle,
+                                          "canvas dark (cs) (internal)");
+        FGathered = std::make_unique<QSignalSpy>(&F->FileInfo(), &TFileInfoForm::Gathered);
+        F->ShowMain();
+        const QColor base = InfoList()->palette().color(QPalette::Base);
+        QCOMPARE(base, QApplication::palette().color(QPalette::Base));
+        QVERIFY2(base.lightness() < 128, qPrintable(base.name()));
+        QCOMPARE(InfoList()->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
+        QCOMPARE(InfoList()->font().pointSizeF(), 17.0);
     }
 
     void emptyOutputGivesAnEmptyTable() {

@@ -2,14 +2,17 @@
 // window's tabs with Clear, Save and Close.
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
+#include "core/util/ScopeGuard.h"
 #include "gui/diagnostics/LogTimeStamp.h"
 #include "gui/diagnostics/UnitLogs.h"
 #include "gui/mainform/UnitMain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -172,8 +175,40 @@ private slots:
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(memo->palette().color(QPalette::Base), QColor(235, 235, 235));
-        QCOMPARE(memo->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+
+    // A dark desktop with a large font: the logs take its colours, and a fixed-pitch font at
+    // the size of its general font, also when the desktop changes its font later on.
+    void logAreasFollowTheDesktop_data() { logAreasLook_data(); }
+    void logAreasFollowTheDesktop() {
+        QFETCH(QString, name);
+        const QPalette oldPalette = QApplication::palette();
+        const QFont oldFont = QApplication::font();
+        const TScopeGuard restore([&] {
+            QApplication::setPalette(oldPalette);
+            QApplication::setFont(oldFont);
+        });
+        QPalette dark = oldPalette;
+        dark.setColor(QPalette::Base, QColor(30, 30, 34));
+        dark.setColor(QPalette::Text, QColor(220, 220, 220));
+        QApplication::setPalette(dark);
+        QFont large = oldFont;
+        large.setPointSizeF(17);
+        QApplication::setFont(large);
+        // Made now: without a running event loop Qt hands a change to no existing window.
+        TLogForm form;
+        auto* memo = F->Control<QPlainTextEdit>(form, name);
+        QCOMPARE(memo->palette().color(QPalette::Base), QColor(30, 30, 34));
+        QCOMPARE(memo->palette().color(QPalette::Text), QColor(220, 220, 220));
+        QCOMPARE(memo->font().pointSizeF(), 17.0);
+        QVERIFY(QFontInfo(memo->font()).fixedPitch());
+
+        large.setPointSizeF(21);
+        QApplication::setFont(large);
+        QEvent fontChange(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(memo, &fontChange);
+        QCOMPARE(memo->font().pointSizeF(), 21.0);
+        QVERIFY(QFontInfo(memo->font()).fixedPitch());
     }
 
     void ctrlASelectsTheWholeLog() {

@@ -103,7 +103,10 @@ private slots:
         }
         QVERIFY(!F->Main().IsFileChecked(9));     // row 11 before
         QCOMPARE(list->currentIndex().row(), 13); // row 15 before
-        QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+        // The current row, which stayed, is the one selected now.
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.front().row(), 13);
     }
 };
 

@@ -58,6 +58,47 @@ private slots:
         QCOMPARE(F->Main().FilePath(0), paths[1]);
     }
 
+    // After Delete the row that took the first removed one's place is selected, or the last
+    // row when the removed ones were at the end; Delete again goes on with it.
+    void deleteLeavesTheNextRowSelected_data() {
+        QTest::addColumn<QList<int>>("removed");
+        QTest::addColumn<int>("selectedBook"); // index among the five books added; -1: none
+        QTest::newRow("middle row") << QList<int>{2} << 3;
+        QTest::newRow("last row") << QList<int>{4} << 3;
+        QTest::newRow("first row") << QList<int>{0} << 1;
+        QTest::newRow("two apart") << QList<int>{1, 3} << 2;
+        QTest::newRow("first and last") << QList<int>{0, 4} << 1;
+        QTest::newRow("the last two") << QList<int>{3, 4} << 2;
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << -1;
+    }
+    void deleteLeavesTheNextRowSelected() {
+        QFETCH(QList<int>, removed);
+        QFETCH(int, selectedBook);
+        const auto paths = AddBooks(5);
+        auto* list = FileList();
+        // As clicks make it: the first row clicked is the current one, the others are added.
+        list->selectionModel()->setCurrentIndex(list->model()->index(removed.front(), 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        for (int row : removed)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        if (selectedBook < 0) {
+            QVERIFY(selected.isEmpty());
+            return;
+        }
+        QCOMPARE(selected.size(), 1);
+        const int row = selected.front().row();
+        QCOMPARE(F->Main().FilePath(row), paths[static_cast<std::size_t>(selectedBook)]);
+        QCOMPARE(list->currentIndex().row(), row);
+        const int count = F->Main().FileCount();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(F->Main().FileCount(), count - 1);
+    }
+
     // In the output folder field Delete deletes a character, not a row.
     void deleteInTheOutputFieldLeavesTheList() {
         AddBooks(2);
@@ -146,6 +187,28 @@ private slots:
             QVERIFY2(keys.insert(key.toString()).second, qPrintable(key.toString()));
         }
         QVERIFY(marked >= 15);
+    }
+
+    // The run's and the options' buttons have letters of their own that reach them.
+    void altKeysOfRetryAndTheOptions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Retry Failed") << "RetryBtn" << int(Qt::Key_T);
+        QTest::newRow("Skip existing outputs") << "SkipExistingBtn" << int(Qt::Key_K);
+        QTest::newRow("Use device profile") << "DeviceProfileBtn" << int(Qt::Key_U);
+    }
+    void altKeysOfRetryAndTheOptions() {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        auto* button = F->Control<QAbstractButton>(name);
+        QCOMPARE(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | Qt::Key(key)));
+        // Retry Failed shows after a run with failures; here it is shown as such a run would.
+        button->show();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(FileList(), Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, Patience);
+        if (name == "RetryBtn")
+            button->hide();
     }
 
     void altLetterReachesTheControl() {

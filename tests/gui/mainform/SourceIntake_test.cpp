@@ -360,7 +360,8 @@ private slots:
         QCOMPARE(Rows(), (TPaths{files[0], files[2], files[5]}));
         QCOMPARE(Cell(1, 0), QString("r2.epub"));
         QCOMPARE(Counter(), QString("3 files"));
-        QCOMPARE(F->Main().FirstSelectedRow(), -1);
+        // The row that took the first removed one's place is selected.
+        QCOMPARE(F->Main().FirstSelectedRow(), 1);
     }
 
     void removeAllAsksAndNoKeepsTheList() {

@@ -6,6 +6,7 @@
 #include "Unprivileged.h"
 #include "WarmConverter.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
@@ -137,6 +138,23 @@ private slots:
         QCOMPARE(WarmCount(), std::size_t{6});
         QCOMPARE(W->Hosts().size(), std::size_t{1});
         QCOMPARE(LinesStartingWith(F->ProgramLog(), NotUsed).size(), std::size_t{0});
+    }
+
+    // The device's output profile reaches a warm conversion as it reaches a plain one.
+    void theDevicesProfileReachesAWarmConversion() {
+        F->Folder().WriteFile("Presets/Amazon.txt", "Kindle Paperwhite (2021);MOBI,PDF\n");
+        F->Folder().WriteFile("Presets/Profiles.txt",
+                              "Amazon;Kindle Paperwhite (2021);kindle_oasis\n");
+        auto* brands = F->Control<QComboBox>("BrandsList");
+        brands->setCurrentIndex(brands->findText("Amazon"));
+        emit brands->activated(brands->currentIndex());
+        F->Converter().Install(TFakeConverter::WriteOutput());
+        StartWith({"a.epub"}, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Converting(), ChildTimeout);
+        QCOMPARE(WarmCount(), std::size_t{1});
+        QCOMPARE(F->Converter().Invocations(),
+                 (std::vector<std::vector<std::string>>{
+                     {F->At("lib/a.epub"), F->Out("a.mobi"), "--output-profile", "kindle_oasis"}}));
     }
 
     // A failing book fails with the converter's own output and exit code in the error log.
