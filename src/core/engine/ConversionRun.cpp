@@ -210,6 +210,7 @@ void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
     const int workers = std::min(FChoices.Parallel, FMade);
     FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now(), FMade - FEnded - 1, workers);
     FView.SetProgressRowState(row, converted ? rsDone : rsError);
+    FView.CommandEnded(row, outcome);
     if (converted)
         FConvertedCommands.insert(outcome.Command.Arguments);
     else if (!outcome.Command.Arguments.empty())
