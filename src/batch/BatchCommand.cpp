@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -122,9 +121,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
     }
     TBatchLogs& logs = *setup.Logs;
 
-    TReportStyle style{options.Quiet, options.Json, false};
-    style.StatusLine = ::isatty(::fileno(options.Json ? stderr : stdout)) != 0;
-    TBatchReport report(logs, style);
+    TBatchReport report(logs, {options.Quiet, options.Json, options.DryRun});
     TBatchLoop loop;
     // Declared before the run, so that it outlives the workers whose conversions it holds.
     TWarmHost warm(loop, [&](const std::string& line) { logs.Add(lkProgram, line); });

@@ -5,9 +5,11 @@
 #include "core/engine/ConverterCommand.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 TBatchReport::TBatchReport(TBatchLogs& logs, TReportStyle style)
-    : FLogs(logs), FStyle(style), FHuman(style.Json ? stderr : stdout) {}
+    : FLogs(logs), FStyle(style), FHuman(style.Json || style.DryRun ? stderr : stdout),
+      FStatusLine(!style.DryRun && ::isatty(::fileno(FHuman)) != 0) {}
 
 void TBatchReport::Say(const std::string& line) {
     if (FStyle.Quiet)
@@ -23,7 +25,7 @@ void TBatchReport::Say(const std::string& line) {
 
 void TBatchReport::Tick(const std::string& timeLeft) {
     FTimeLeft = timeLeft;
-    if (FStyle.StatusLine && !FStyle.Quiet && FTotal > 0)
+    if (FStatusLine && !FStyle.Quiet && FTotal > 0)
         DrawStatus();
 }
 
@@ -100,7 +102,7 @@ void TBatchReport::CommandEnded(int row, const TCommandOutcome& outcome) {
         std::fwrite(json.data(), 1, json.size(), stdout);
         std::fflush(stdout);
     }
-    if (!FStyle.StatusLine || !converted) {
+    if (!FStatusLine || !converted) {
         if (converted)
             Say("converted: " + source + " -> " + output + " (" + secondsText + " s)");
         else
@@ -108,6 +110,6 @@ void TBatchReport::CommandEnded(int row, const TCommandOutcome& outcome) {
     }
     // The run reports the same count right after this.
     ++FEnded;
-    if (FStyle.StatusLine && !FStyle.Quiet)
+    if (FStatusLine && !FStyle.Quiet)
         DrawStatus();
 }

@@ -12,8 +12,8 @@
 struct TReportStyle {
     bool Quiet = false;
     bool Json = false;
-    // The human stream is a terminal: one status line that rewrites itself.
-    bool StatusLine = false;
+    // The plan goes to standard output, everything else to standard error.
+    bool DryRun = false;
 };
 
 // What the batch command shows of a run: on a terminal one status line, otherwise one line per
@@ -23,7 +23,7 @@ class TBatchReport : public TRunView {
 public:
     TBatchReport(TBatchLogs& logs, TReportStyle style);
 
-    // The human stream: standard output, or standard error under --json.
+    // The human stream: standard output, or standard error under --json and --dry-run.
     std::FILE* Human() const { return FHuman; }
     // Prints a line for the user (nothing under --quiet), above the status line.
     void Say(const std::string& line);
@@ -51,6 +51,8 @@ private:
     TBatchLogs& FLogs;
     TReportStyle FStyle;
     std::FILE* FHuman;
+    // The human stream is a terminal: one status line that rewrites itself.
+    bool FStatusLine;
     std::map<int, std::chrono::steady_clock::time_point> FStarted;
     int FRows = 0;
     int FEnded = 0;

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         TListCase{"NulSeparated", "a\nb.epub\0c.epub\0"s, {"a\nb.epub", "c.epub"}},
         TListCase{"NulKeepsCarriageReturn", "a.epub\r\0"s, {"a.epub\r"}},
         TListCase{"NotUtf8", "caf\xe9.epub\n\xff\xfe.txt\n", {"caf\xe9.epub", "\xff\xfe.txt"}}),
-    [](const testing::TestParamInfo<TListCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TListCase>& param) { return param.param.Name; });
 
 TEST(PathListText, ReadsBackAsWritten) {
     const std::vector<std::vector<std::string>> lists = {
