@@ -177,7 +177,9 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
     }
     run.Launch();
     if (!run.Open()) {
-        report.Say(sources.empty() ? "No books found." : "Nothing to convert.");
+        report.Say(sources.empty() ? "No books found."
+                   : skipped > 0   ? "Nothing to convert. Skipped: " + std::to_string(skipped) + "."
+                                   : "Nothing to convert.");
         report.Say("Logs: " + logs.Folder());
         return beConverted;
     }
