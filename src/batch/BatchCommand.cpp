@@ -6,6 +6,7 @@
 #include "BatchPresets.h"
 #include "BatchReport.h"
 #include "BatchSources.h"
+#include "HostsRun.h"
 #include "core/branding/globals.h"
 #include "core/engine/CalibreTools.h"
 #include "core/engine/ConversionRun.h"
@@ -85,6 +86,14 @@ std::vector<TConverterCommand> MadeOrder(const TConversionPlanner& planner) {
     for (std::size_t n = 0; n < static_cast<std::size_t>(planner.CommandCount()); ++n)
         commands.push_back(workers[n % workers.size()].at(n / workers.size()));
     return commands;
+}
+
+int NothingToConvert(TBatchReport& report, const TBatchLogs& logs, bool noBooks, int skipped) {
+    report.Say(noBooks       ? "No books found."
+               : skipped > 0 ? "Nothing to convert. Skipped: " + std::to_string(skipped) + "."
+                             : "Nothing to convert.");
+    report.Say("Logs: " + logs.Folder());
+    return beConverted;
 }
 
 bool AllIdle(const TConversionRun& run) {
@@ -171,38 +180,57 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
         return beConverted;
     }
 
-    if (!options.NoWarm) {
-        warm.Start(WarmToolsIn(ProgramFolder()));
-        run.UseWarmHost(&warm);
-    }
-    run.Launch();
-    if (!run.Open()) {
-        report.Say(sources.empty() ? "No books found."
-                   : skipped > 0   ? "Nothing to convert. Skipped: " + std::to_string(skipped) + "."
-                                   : "Nothing to convert.");
-        report.Say("Logs: " + logs.Folder());
-        return beConverted;
-    }
     int signal = 0;
-    while (run.IsOpen()) {
-        loop.RunFor(kPass, [] { return StopSignal() != 0; });
-        report.Tick(run.TimeLeft());
-        if ((signal = StopSignal()) != 0) {
-            run.Stop();
-            break;
-        }
-        run.CheckEnd();
-    }
-    // Stopped children still report their end; the run's work folder goes after the last.
-    loop.RunFor(std::chrono::duration_cast<std::chrono::milliseconds>(kStopWait),
-                [&] { return AllIdle(run); });
-    report.EndStatus();
-
+    TRunCounts counts;
     std::vector<std::string> retry;
-    for (const TConverterCommand& command : run.RetryCommands())
-        retry.push_back(command.Arguments.at(0));
+    if (!options.Hosts.empty()) {
+        const std::vector<TConverterCommand> commands = MadeOrder(planner);
+        if (commands.empty())
+            return NothingToConvert(report, logs, sources.empty(), skipped);
+        THostsRun hosts(loop, report, FullPath(options.Hosts), logs.Folder());
+        try {
+            hosts.Start(commands, setup.Output);
+        } catch (const std::exception& e) {
+            return UsageError(std::string("--hosts: ") + e.what());
+        }
+        while (hosts.Running()) {
+            loop.RunFor(kPass, [] { return StopSignal() != 0; });
+            report.Tick({});
+            if ((signal = StopSignal()) != 0) {
+                hosts.Stop();
+                break;
+            }
+        }
+        report.EndStatus();
+        counts = hosts.Counts();
+        retry = hosts.NotConverted();
+    } else {
+        if (!options.NoWarm) {
+            warm.Start(WarmToolsIn(ProgramFolder()));
+            run.UseWarmHost(&warm);
+        }
+        run.Launch();
+        if (!run.Open())
+            return NothingToConvert(report, logs, sources.empty(), skipped);
+        while (run.IsOpen()) {
+            loop.RunFor(kPass, [] { return StopSignal() != 0; });
+            report.Tick(run.TimeLeft());
+            if ((signal = StopSignal()) != 0) {
+                run.Stop();
+                break;
+            }
+            run.CheckEnd();
+        }
+        // Stopped children still report their end; the run's work folder goes after the last.
+        loop.RunFor(std::chrono::duration_cast<std::chrono::milliseconds>(kStopWait),
+                    [&] { return AllIdle(run); });
+        report.EndStatus();
+        counts = run.Counts();
+        for (const TConverterCommand& command : run.RetryCommands())
+            retry.push_back(command.Arguments.at(0));
+    }
+
     const std::string failedList = logs.WriteFailedList(retry);
-    const TRunCounts counts = run.Counts();
     std::string summary = SummaryText(counts);
     if (skipped > 0)
         summary += " Skipped: " + std::to_string(skipped) + ".";

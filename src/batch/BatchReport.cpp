@@ -49,6 +49,12 @@ void TBatchReport::DrawStatus() {
     FStatusShown = true;
 }
 
+void TBatchReport::RowTook(int row, double seconds) {
+    FStarted[row] = std::chrono::steady_clock::now() -
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(seconds));
+}
+
 int TBatchReport::AddProgressRow(const std::string&) {
     FStarted[FRows] = std::chrono::steady_clock::now();
     return FRows++;

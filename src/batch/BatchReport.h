@@ -32,6 +32,8 @@ public:
     // Removes the status line before the last words.
     void EndStatus();
     int Failed() const { return FFailed; }
+    // The conversion of row took seconds, as another machine measured it.
+    void RowTook(int row, double seconds);
 
     int AddProgressRow(const std::string& caption) override;
     void SetProgressRowState(int, TRowState) override {}
