@@ -6,6 +6,7 @@
 #include "core/util/Text.h"
 #include "core/util/TextFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The exit status ssh gives when it cannot reach the login, and the shell's for a command it
-// cannot find.
-constexpr int kSshFailed = 255;
-constexpr int kNoCommand = 127;
 // How long parallel has after Ctrl-C to end its jobs (and so the remote conversions) before its
 // whole process group is killed.
 constexpr std::chrono::seconds kParallelStopWait(10);
@@ -37,16 +34,20 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-int LoginCount(const std::string& hostsFile) {
+// The logins of an sshlogin file, without their job counts ("2/box1" is "box1").
+std::vector<std::string> Logins(const std::string& hostsFile) {
     std::ifstream in(hostsFile);
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
-        const std::string_view text = TrimBlanks(line);
-        if (!text.empty() && text.front() != '#')
-            ++count;
+    std::vector<std::string> logins;
+    for (std::string line; std::getline(in, line);) {
+        std::string text(TrimBlanks(line));
+        if (text.empty() || text.front() == '#')
+            continue;
+        if (const auto slash = text.find('/'); slash != std::string::npos && slash > 0 &&
+                                               text.find_first_not_of("0123456789") == slash)
+            text.erase(0, slash + 1);
+        logins.push_back(text);
     }
-    return count;
+    return logins;
 }
 
 std::string ReadText(const std::string& path) {
@@ -99,6 +100,7 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     }
     const std::string listFile = FWorkFolder + "/sources";
     std::ofstream(listFile, std::ios::binary) << list;
+    CheckLogins(parallel);
     FJobLog = FLogFolder + "/parallel-joblog.txt";
     std::error_code ec;
     fs::remove(FJobLog, ec);
@@ -111,7 +113,7 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     FParallel->OnTerminate = [this](uint32_t) { FParallelEnded = true; };
     FParallel->SetApplicationName(parallel);
     // A job that fails is tried on another login: one try on each login at least.
-    const int retries = std::max(2, LoginCount(FHostsFile));
+    const int retries = std::max<int>(2, static_cast<int>(Logins(FHostsFile).size()));
     std::vector<std::string> arguments = {"--sshloginfile",
                                           FHostsFile,
                                           "--retries",
@@ -147,6 +149,38 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     for (TJob& job : FJobs)
         job.Row = FView.AddProgressRow(job.Command.DisplayName);
     FParallel->Run();
+}
+
+void THostsRun::CheckLogins(const std::string& parallel) {
+    TConsoleProcess probe(FLoop);
+    bool ended = false;
+    probe.OnTerminate = [&](uint32_t) { ended = true; };
+    probe.SetApplicationName(parallel);
+    probe.SetArguments(
+        {"--sshloginfile", FHostsFile, "--nonall", "--tag", "command -v ebook-convert"});
+    probe.Run();
+    FLoop.RunFor(std::chrono::minutes(2), [&] { return ended || StopSignal() != 0; });
+    if (!ended)
+        return; // the probe ends with its runner
+    for (const std::string& login : Logins(FHostsFile)) {
+        const bool ready = std::any_of(
+            probe.ConsoleOutput().begin(), probe.ConsoleOutput().end(), [&](const std::string& l) {
+                // The tag, then a blank (the runner's lines carry tabs as blanks), then the path.
+                return l.size() > login.size() && l.starts_with(login) &&
+                       (l[login.size()] == '\t' || l[login.size()] == ' ') &&
+                       TrimBlanks(l).ends_with("/ebook-convert");
+            });
+        if (ready)
+            continue;
+        const std::string line =
+            "The login " + login +
+            " cannot be reached or has no ebook-convert; its books go to the others.";
+        FView.AddToLog(lkProgram, line);
+        std::fprintf(stderr, "shelfshift-batch: %s\n", line.c_str());
+    }
+    for (const std::string& line : probe.ConsoleOutput())
+        if (!TrimBlanks(line).empty())
+            FView.AddToLog(lkProgram, "parallel: " + line);
 }
 
 void THostsRun::ParallelSaid(const std::string& line) {
@@ -200,14 +234,6 @@ void THostsRun::JobEnded(TJob& job, const std::string& host, double seconds, int
     job.Ended = true;
     FView.RowTook(job.Row, seconds);
     ++FEnded;
-    if ((exitCode == kSshFailed || exitCode == kNoCommand) && !FHostsReported[host]) {
-        FHostsReported[host] = true;
-        const std::string why =
-            exitCode == kSshFailed ? "cannot be reached" : "has no ebook-convert";
-        FView.AddToLog(lkProgram,
-                       "The login " + host + " " + why + "; its books go to the others.");
-        std::fprintf(stderr, "shelfshift-batch: the login %s %s\n", host.c_str(), why.c_str());
-    }
     std::vector<std::string> failure;
     if (exitCode != 0 || signal != 0)
         failure = {EndText(static_cast<uint32_t>(exitCode), signal), "Converted on " + host};

@@ -7,7 +7,6 @@
 #include "core/engine/WorkFolder.h"
 #include "core/process/ConsoleProcess.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +46,9 @@ private:
         bool Ended = false;
         bool Converted = false;
     };
+    // Names once each login that cannot be reached or has no ebook-convert; parallel's retries
+    // then take its books to the others.
+    void CheckLogins(const std::string& parallel);
     void ReadJobLog();
     void JobEnded(TJob& job, const std::string& host, double seconds, int exitCode, int signal);
     void ParallelSaid(const std::string& line);
@@ -60,7 +62,6 @@ private:
     TWorkFolder FWork;
     std::string FWorkFolder;
     std::vector<TJob> FJobs;
-    std::map<std::string, bool> FHostsReported;
     std::unique_ptr<TConsoleProcess> FParallel;
     bool FParallelEnded = false;
     bool FStopped = false;
