@@ -53,13 +53,8 @@ std::vector<std::string> TBatchSources::Collect(const std::vector<TSourceArgumen
             Log(path + " is already in the list.");
             return;
         }
-        const TSourceFileInfo info = CheckSourceFile(path);
-        if (info.Check == scMissing)
-            Log("Unable to add " + path);
-        else if (info.Check == scEmpty)
-            Log("Files " + path + " is empty");
-        else if (info.Check == scUnreadable)
-            Log(info.Error);
+        if (const auto refusal = RefusalText(path, CheckSourceFile(path)))
+            Log(*refusal);
         else {
             listed.insert(path);
             books.push_back(path);
