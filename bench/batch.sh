@@ -12,10 +12,12 @@ batch="$build/app/shelfshift-batch"
 work=$(mktemp -d)
 servers=""
 cleanup() {
+    for name in a b; do ssh -F "$work/ssh_config" -O exit "$name" 2>/dev/null || true; done
     for pid in $servers; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 mkdir -p "$work/books"
 for book in /usr/share/calibre/quick_start/*.epub; do
     name=$(basename "$book" .epub)
@@ -80,6 +82,8 @@ END
     printf 'Host %s\n  HostName 127.0.0.1\n  Port %s\n' "$name" "$p" >>"$config"
 done
 printf 'Host *\n  User root\n  IdentityFile %s\n  IdentitiesOnly yes\n  BatchMode yes\n  StrictHostKeyChecking no\n  UserKnownHostsFile /dev/null\n  LogLevel ERROR\n' "$work/userkey" >>"$config"
+# One connection a server for the several each book takes, as the README advises.
+printf '  ControlMaster auto\n  ControlPath %s/cm-%%C\n  ControlPersist 120\n' "$work" >>"$config"
 printf '1/ssh -F %s a\n1/ssh -F %s b\n' "$config" "$config" >"$work/hosts"
 sleep 1
 

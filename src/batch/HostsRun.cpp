@@ -114,7 +114,11 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     FParallel->SetApplicationName(parallel);
     // A job that fails is tried on another login: one try on each login at least.
     const int retries = std::max<int>(2, static_cast<int>(Logins(FHostsFile).size()));
-    std::vector<std::string> arguments = {"--sshloginfile",
+    // --controlmaster: one SSH connection a login for the several each book takes (transfer,
+    // conversion, returns, cleanup); parallel leaves a login with an ssh command of its own to
+    // that command's configuration.
+    std::vector<std::string> arguments = {"--controlmaster",
+                                          "--sshloginfile",
                                           FHostsFile,
                                           "--retries",
                                           std::to_string(retries),
