@@ -114,11 +114,9 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     FParallel->SetApplicationName(parallel);
     // A job that fails is tried on another login: one try on each login at least.
     const int retries = std::max<int>(2, static_cast<int>(Logins(FHostsFile).size()));
-    // --controlmaster: one SSH connection a login for the several each book takes (transfer,
-    // conversion, returns, cleanup); parallel leaves a login with an ssh command of its own to
-    // that command's configuration.
-    std::vector<std::string> arguments = {"--controlmaster",
-                                          "--sshloginfile",
+    // Not --controlmaster: parallel 20221122 then runs some jobs twice and others not at all;
+    // sharing connections is left to the ssh configuration (ControlMaster).
+    std::vector<std::string> arguments = {"--sshloginfile",
                                           FHostsFile,
                                           "--retries",
                                           std::to_string(retries),
