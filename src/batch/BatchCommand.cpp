@@ -56,6 +56,15 @@ struct TRunSetup {
 };
 
 TRunSetup Prepare(const TBatchOptions& options) {
+    // Paths that are not there are refused before any folder is made.
+    for (const TSourceArgument& source : options.Sources) {
+        if (source.IsList && !source.Text.empty() && !IsExistingFile(source.Text))
+            throw TUsageError("--from: no such file: " + source.Text);
+        if (!source.IsList && !IsExistingFile(source.Text) && !IsExistingFolder(source.Text))
+            throw TUsageError("no such file or folder: " + source.Text);
+    }
+    if (!options.Hosts.empty() && !IsExistingFile(options.Hosts))
+        throw TUsageError("--hosts: no such file: " + options.Hosts);
     TRunSetup setup;
     setup.Format = ResolveFormat(ProgramFolder() + "/Presets", options.Preset, options.Format);
     setup.Output = WithoutTrailingSlash(FullPath(options.Output));
@@ -73,8 +82,6 @@ TRunSetup Prepare(const TBatchOptions& options) {
         throw TUsageError("--log-dir: cannot create the folder \"" + logDir +
                           "\": " + e.code().message());
     }
-    if (!options.Hosts.empty() && !IsExistingFile(options.Hosts))
-        throw TUsageError("--hosts: no such file: " + options.Hosts);
     return setup;
 }
 

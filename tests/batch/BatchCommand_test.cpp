@@ -205,7 +205,9 @@ TEST_P(BatchCommandRefuses, WithExitTwoAndOneLineNamingIt) {
     if (const auto at = names.find('@'); at != std::string::npos)
         names.replace(at, 1, Temp.Path().string());
     EXPECT_NE(result.Err.find(names), std::string::npos) << result.Err;
-    EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{});
+    // Refused before anything was made.
+    EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_FALSE(fs::exists(Logs()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
