@@ -3,7 +3,9 @@
 # the rounds in turn, each a fresh process (so the warm converter's start counts in every
 # round, the first included); then --hosts on two SSH servers of this machine (127.0.0.1,
 # started here, needs root and openssh-server, parallel, rsync) against the same plain
-# conversions run locally, which gives what the SSH hop costs a book.
+# conversions run here by xargs, which gives what the SSH hop costs a book. The reference is
+# xargs, not the batch command with --no-warm: the batch command runs its converters in the
+# idle scheduling class, the SSH servers' sessions run in the normal one, like xargs.
 #   bench/batch.sh [build folder] [rounds]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -41,15 +43,14 @@ run_xargs() {
 }
 
 echo "$count quick-start books to MOBI, two at a time, $rounds rounds in turn"
-batch_times="" xargs_times=""
+batch_times="" xargs_times="" ratios=""
 for round in $(seq "$rounds"); do
     b=$(seconds run_batch)
     x=$(seconds run_xargs)
     echo "round $round: shelfshift-batch $b s, xargs -P 2 $x s, ratio $(calc "$b / $x")"
-    batch_times="$batch_times $b" xargs_times="$xargs_times $x"
+    batch_times="$batch_times $b" xargs_times="$xargs_times $x" ratios="$ratios $(calc "$b / $x")"
 done
-b=$(echo "$batch_times" | median) x=$(echo "$xargs_times" | median)
-echo "median: shelfshift-batch $b s, xargs -P 2 $x s, ratio $(calc "$b / $x") (aim: at most 0.6)"
+echo "medians: shelfshift-batch $(echo "$batch_times" | median) s, xargs -P 2 $(echo "$xargs_times" | median) s, ratio $(echo "$ratios" | median) (aim: at most 0.6)"
 
 [ "$(id -u)" = 0 ] && command -v parallel >/dev/null && [ -x /usr/sbin/sshd ] || {
     echo "--hosts: skipped (needs root, parallel, rsync and openssh-server)"
@@ -87,13 +88,13 @@ printf '  ControlMaster auto\n  ControlPath %s/cm-%%C\n  ControlPersist 120\n' "
 printf '1/ssh -F %s a\n1/ssh -F %s b\n' "$config" "$config" >"$work/hosts"
 sleep 1
 
-echo "--hosts: two logins of one job each on this machine, against the same plain conversions here"
-hosts_times="" plain_times=""
+echo "--hosts: two logins of one job each on this machine, against xargs -P 2 here"
+hosts_times="" plain_times="" hops=""
 for round in $(seq "$rounds"); do
     h=$(seconds run_batch --hosts "$work/hosts")
-    p=$(seconds run_batch --no-warm)
-    echo "round $round: --hosts $h s, local --no-warm -j 2 $p s, SSH hop $(calc "($h - $p) / $count") s a book"
-    hosts_times="$hosts_times $h" plain_times="$plain_times $p"
+    p=$(seconds run_xargs)
+    hop=$(calc "($h - $p) / $count")
+    echo "round $round: --hosts $h s, xargs -P 2 $p s, SSH hop $hop s a book"
+    hosts_times="$hosts_times $h" plain_times="$plain_times $p" hops="$hops $hop"
 done
-h=$(echo "$hosts_times" | median) p=$(echo "$plain_times" | median)
-echo "median: --hosts $h s, local --no-warm $p s, the SSH hop costs $(calc "($h - $p) / $count") s a book"
+echo "medians: --hosts $(echo "$hosts_times" | median) s, xargs -P 2 $(echo "$plain_times" | median) s, the SSH hop costs $(echo "$hops" | median) s a book"
