@@ -21,6 +21,16 @@ foreach(tool ebook-convert ebook-meta ebook-viewer calibre-debug)
 endforeach()
 shelfshift_install_link(../lib/shelfshift/shelfshift bin/shelfshift)
 
+# The batch command, beside the window's executable in the program folder, and its manual page.
+install(TARGETS shelfshift-batch RUNTIME DESTINATION ${_lib})
+shelfshift_install_link(../lib/shelfshift/shelfshift-batch bin/shelfshift-batch)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/shelfshift-batch.1.gz
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/shelfshift-batch.1 > ${CMAKE_BINARY_DIR}/shelfshift-batch.1.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/shelfshift-batch.1)
+add_custom_target(shelfshift_batch_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/shelfshift-batch.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/shelfshift-batch.1.gz DESTINATION share/man/man1)
+
 # Desktop integration: entry, icons of the theme's sizes and scalable, metainfo.
 install(FILES ${PROJECT_SOURCE_DIR}/branding/${SHELFSHIFT_APP_ID}.desktop
         DESTINATION share/applications)

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Reads the #include "..." lines of src/ (and the <header> lines of Designer forms) and fails when
-#  - a core file includes anything from gui/ or app/, or a Qt header (the core stays Qt-free),
+#  - a core file includes anything from gui/, app/ or batch/, or a Qt header (the core stays
+#    Qt-free),
+#  - a batch file (the command-line program over the core) includes gui/ or app/, or a Qt header,
 #  - a gui file includes anything from app/,
 #  - the folders include each other in a cycle (tsort reports the loop).
 # A quoted include names either a file beside the includer or a path below src/.
@@ -26,9 +28,9 @@ for file in $(find . -name '*.h' -o -name '*.cpp' -o -name '*.ui' | sed 's#^\./#
         echo "$dir $target"
     done >>"$edges"
     case "$file" in
-    core/*)
+    core/* | batch/*)
         if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
-            echo "core file includes Qt: $file"
+            echo "${file%%/*} file includes Qt: $file"
             status=1
         fi
         ;;
@@ -37,7 +39,8 @@ done
 
 while read -r from to; do
     case "$from:$to" in
-    core*:gui* | core*:app*) echo "core includes a higher layer: $from -> $to"; status=1 ;;
+    core*:gui* | core*:app* | core*:batch*) echo "core includes a higher layer: $from -> $to"; status=1 ;;
+    batch*:gui* | batch*:app*) echo "batch includes a window layer: $from -> $to"; status=1 ;;
     gui*:app*) echo "gui includes app: $from -> $to"; status=1 ;;
     esac
 done <"$edges"
@@ -49,5 +52,5 @@ if ! awk '$1 != $2' "$edges" | sort -u | tsort >/dev/null 2>"$edges.loop"; then
 fi
 rm -f "$edges.loop"
 
-[ "$status" -eq 0 ] && echo "layers: core <- gui <- app, no cycle between folders"
+[ "$status" -eq 0 ] && echo "layers: core <- gui <- app, core <- batch, no cycle between folders"
 exit "$status"

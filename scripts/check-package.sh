@@ -18,7 +18,9 @@ for path in ./usr/bin/shelfshift ./usr/lib/shelfshift/shelfshift ./usr/lib/shelf
     ./usr/lib/shelfshift/Calibre/ebook-viewer ./usr/lib/shelfshift/Calibre/calibre-debug \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/doc/shelfshift/copyright \
-    ./usr/share/doc/shelfshift/changelog.gz; do
+    ./usr/share/doc/shelfshift/changelog.gz \
+    ./usr/bin/shelfshift-batch ./usr/lib/shelfshift/shelfshift-batch \
+    ./usr/share/man/man1/shelfshift-batch.1.gz; do
     echo "$listing" | grep -qx "$path" || { echo "package lacks $path"; exit 1; }
 done
 for size in 16 24 32 48 64 128 256; do
@@ -50,4 +52,7 @@ if echo "$windows" | grep -q '"Fatal Error'; then
     echo "the unpacked program did not find Calibre"
     exit 1
 fi
+# The batch command finds its program folder through its link as well.
+"$unpacked/usr/bin/shelfshift-batch" --list-presets | grep -q '^Amazon/Kindle 2: ' ||
+    { echo "the unpacked batch command did not find its presets"; exit 1; }
 echo "package: $deb holds its files, validates, and its program starts from an unpacked copy"

@@ -260,6 +260,7 @@ void TConversionRun::CommandEnded(int row, const TCommandOutcome& outcome) {
     }
     FTimeLeft.Ended(row, TTimeLeftEstimate::TClock::now());
     FView.SetProgressRowState(row, converted ? rsDone : rsError);
+    FView.CommandEnded(row, outcome);
     if (converted)
         FConvertedCommands.insert(arguments);
     if (!source.empty())

@@ -41,6 +41,9 @@ public:
     virtual void UpdateProgress(int ended, int total) = 0;
     // The run has been closed; its last program-log lines have been written.
     virtual void RunClosed() = 0;
+    // A command of progress row row has converted or failed, after its row's state; a failed
+    // one's error block has been saved before. Nothing by default: the window shows the rows.
+    virtual void CommandEnded(int /*row*/, const TCommandOutcome& /*outcome*/) {}
 };
 
 // One conversion run from Start to its end: the 16 workers, the choices the user made at

@@ -120,12 +120,13 @@ void TConversionWorker::FailAll(const std::string& reason) {
 // Leaves the current command's error block (what the converter said, then how it ended) and
 // reports it failed, with the last line it said as the reason.
 void TConversionWorker::CommandFailed(const std::vector<std::string>& said,
-                                      const std::vector<std::string>& ending) {
+                                      const std::vector<std::string>& ending,
+                                      std::optional<std::uint32_t> exitCode) {
     std::vector<std::string> lines = said;
     lines.insert(lines.end(), ending.begin(), ending.end());
     FRun.SaveToLog(FID, lines, CommandName());
     FStatus = wkStopped;
-    FRun.CommandEnded(FItem, {CurrentCommand(), ocFailed, LastNonBlankLine(said)});
+    FRun.CommandEnded(FItem, {CurrentCommand(), ocFailed, LastNonBlankLine(said), exitCode});
 }
 
 void TConversionWorker::EndQueue() {
@@ -202,9 +203,9 @@ void TConversionWorker::CommandEnded(uint32_t exitCode) {
     if (failure.empty()) {
         FRecord.Discard();
         FStatus = wkStopped;
-        FRun.CommandEnded(FItem, {CurrentCommand(), ocConverted, {}});
+        FRun.CommandEnded(FItem, {CurrentCommand(), ocConverted, {}, exitCode});
     } else {
-        CommandFailed(FRecord.Keep(), failure);
+        CommandFailed(FRecord.Keep(), failure, exitCode);
     }
     FProcess->ConsoleOutput().clear();
     FLastLine.clear();
@@ -232,5 +233,5 @@ void TConversionWorker::Stop() {
     if (!FWorkFolder.empty())
         RemoveFolderTree(FWorkFolder);
     FStoppedByUser = true;
-    FRun.CommandEnded(FItem, {CurrentCommand(), ocStopped, {}});
+    FRun.CommandEnded(FItem, {CurrentCommand(), ocStopped, {}, std::nullopt});
 }

@@ -5,7 +5,9 @@
 #include "RunServices.h"
 #include "core/process/ConsoleProcess.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,8 @@ private:
     void ProcessRead(const std::string& s, bool startsOnNewLine);
     void ProcessTerminate(uint32_t exitCode);
     void CommandEnded(uint32_t exitCode);
-    void CommandFailed(const std::vector<std::string>& said,
-                       const std::vector<std::string>& ending);
+    void CommandFailed(const std::vector<std::string>& said, const std::vector<std::string>& ending,
+                       std::optional<std::uint32_t> exitCode = std::nullopt);
     void FailAll(const std::string& reason);
     // Removes the current command's work folder with whatever its converter wrote.
     void DropWork();

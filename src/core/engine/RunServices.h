@@ -3,6 +3,7 @@
 #include "ConverterCommand.h"
 #include "core/diagnostics/LogKind.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct TCommandOutcome {
     TOutcomeKind Kind;
     // Why it failed: the last non-blank line its converter printed, or why it could not run.
     std::string Reason;
+    // The converter's exit code; nothing when it never ran or was stopped.
+    std::optional<std::uint32_t> ExitCode;
 };
 
 // What a conversion worker needs of the window that shows the run.

@@ -29,6 +29,20 @@ std::uint64_t QueryFileSize(const std::string& path) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+std::optional<std::string> RefusalText(const std::string& path, const TSourceFileInfo& info) {
+    switch (info.Check) {
+    case scMissing:
+        return "Unable to add " + path;
+    case scEmpty:
+        return "Files " + path + " is empty";
+    case scUnreadable:
+        return info.Error;
+    case scAccepted:
+        break;
+    }
+    return std::nullopt;
+}
+
 TSourceFileInfo CheckSourceFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

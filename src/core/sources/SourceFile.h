@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum TSourceCheck { scAccepted, scMissing, scEmpty, scUnreadable };
@@ -16,6 +17,9 @@ struct TSourceFileInfo {
 // opens the file; a file that exists but cannot be opened is scUnreadable, so that one such
 // file does not end a whole intake.
 TSourceFileInfo CheckSourceFile(const std::string& path);
+
+// The file-add log's line for a path that cannot join the list; nothing for scAccepted.
+std::optional<std::string> RefusalText(const std::string& path, const TSourceFileInfo& info);
 
 // The size of a file in bytes, read from the opened file; throws std::runtime_error with
 // "Cannot open file "<path>". <system text>" when it cannot be opened.

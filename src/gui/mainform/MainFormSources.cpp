@@ -62,12 +62,8 @@ void TMainForm::AddFile(const std::string& fileName) {
         return;
     }
     const TSourceFileInfo info = CheckSourceFile(fileName);
-    if (info.Check == scMissing)
-        AddToLog(lkFileAdd, "Unable to add " + fileName);
-    else if (info.Check == scEmpty)
-        AddToLog(lkFileAdd, "Files " + fileName + " is empty");
-    else if (info.Check == scUnreadable)
-        AddToLog(lkFileAdd, info.Error);
+    if (const auto refusal = RefusalText(fileName, info))
+        AddToLog(lkFileAdd, *refusal);
     else {
         FListedPaths.insert(fileName);
         FFiles->Append(fileName,
