@@ -55,9 +55,20 @@ void TBatchReport::RowTook(int row, double seconds) {
                         std::chrono::duration<double>(seconds));
 }
 
-int TBatchReport::AddProgressRow(const std::string&) {
+int TBatchReport::AddProgressRow(const TConverterCommand&) {
+    // Every command gets its row at launch; its time counts from its start.
     FStarted[FRows] = std::chrono::steady_clock::now();
     return FRows++;
+}
+
+void TBatchReport::SetProgressRowState(int row, TRowState state) {
+    if (state == rsConverting)
+        FStarted[row] = std::chrono::steady_clock::now();
+}
+
+void TBatchReport::ShowResult(int, const std::string& source, const TBookResult& result) {
+    if (result.Kind == rkSkipped && !FStyle.DryRun)
+        Say("skipped: " + source + " (" + result.Detail + ")");
 }
 
 void TBatchReport::AddToLog(int id, const std::string& msg) {

@@ -35,10 +35,10 @@ public:
     // The conversion of row took seconds, as another machine measured it.
     void RowTook(int row, double seconds);
 
-    int AddProgressRow(const std::string& caption) override;
-    void SetProgressRowState(int, TRowState) override {}
+    int AddProgressRow(const TConverterCommand& command) override;
+    void SetProgressRowState(int row, TRowState state) override;
     void SetProgressRowPercent(int, int) override {}
-    void ConversionFailed(const std::string&, const std::string&) override {}
+    void ShowResult(int row, const std::string& source, const TBookResult& result) override;
     void AddToLog(int id, const std::string& msg) override;
     void SaveToLog(int processId, const std::vector<std::string>& msgs,
                    const std::string& fileName) override;

@@ -149,7 +149,7 @@ void THostsRun::Start(const std::vector<TConverterCommand>& commands,
     FView.RunOpened(static_cast<int>(FJobs.size()));
     // Every book is converting from now on, as far as this machine can tell.
     for (TJob& job : FJobs)
-        job.Row = FView.AddProgressRow(job.Command.DisplayName);
+        job.Row = FView.AddProgressRow(job.Command);
     FParallel->Run();
 }
 
