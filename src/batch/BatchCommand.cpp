@@ -238,10 +238,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
     }
 
     const std::string failedList = logs.WriteFailedList(retry);
-    std::string summary = SummaryText(counts);
-    if (skipped > 0)
-        summary += " Skipped: " + std::to_string(skipped) + ".";
-    report.Say(summary);
+    report.Say(SummaryText(counts));
     if (!failedList.empty())
         report.Say("Not converted: " + failedList + " (retry with --from " + failedList + ")");
     report.Say("Logs: " + logs.Folder());

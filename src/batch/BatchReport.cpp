@@ -66,11 +66,6 @@ void TBatchReport::SetProgressRowState(int row, TRowState state) {
         FStarted[row] = std::chrono::steady_clock::now();
 }
 
-void TBatchReport::ShowResult(int, const std::string& source, const TBookResult& result) {
-    if (result.Kind == rkSkipped && !FStyle.DryRun)
-        Say("skipped: " + source + " (" + result.Detail + ")");
-}
-
 void TBatchReport::AddToLog(int id, const std::string& msg) {
     if (IsLogKind(id))
         FLogs.Add(static_cast<TLogKind>(id), msg);

@@ -38,7 +38,8 @@ public:
     int AddProgressRow(const TConverterCommand& command) override;
     void SetProgressRowState(int row, TRowState state) override;
     void SetProgressRowPercent(int, int) override {}
-    void ShowResult(int row, const std::string& source, const TBookResult& result) override;
+    // The program log already names every skipped book and why.
+    void ShowResult(int, const std::string&, const TBookResult&) override {}
     void AddToLog(int id, const std::string& msg) override;
     void SaveToLog(int processId, const std::vector<std::string>& msgs,
                    const std::string& fileName) override;

@@ -65,7 +65,8 @@ TEST_F(BatchCommand, FoldersAsAddFolderAndSubFoldersWithRecursive) {
     TBatchResult tree = Run(program, {"--format", "MOBI", "-r", "--skip-existing", books.string()});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
     EXPECT_EQ(FilesBelow(Out()), (std::vector<std::string>{"b 10.mobi", "b 2.mobi", "c.mobi"}));
-    EXPECT_NE(tree.Out.find("Converted 1 of 1 books. Skipped: 2."), std::string::npos) << tree.Out;
+    EXPECT_NE(tree.Out.find("Converted 1, failed 0, skipped 2 of 3 books."), std::string::npos)
+        << tree.Out;
 }
 
 TEST_F(BatchCommand, DryRunPrintsThePlanAndConvertsNothing) {
