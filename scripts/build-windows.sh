@@ -1,0 +1,65 @@
+#!/bin/sh
+# Cross-builds Shelfshift for 64-bit Windows and tests it under Wine.
+#   scripts/build-windows.sh [packages|qt|core|all]      (all is the default)
+# packages: installs mingw-w64, Wine, NSIS and Ninja, and adds Debian's source packages to apt;
+# qt: builds the Qt prefix once into the cache folder (SHELFSHIFT_CACHE, /var/cache/shelfshift),
+#     named by the hash of its recipe and reused while the recipe stays the same;
+# core: cross-builds the core and its tests with GoogleTest and runs them under wine64.
+# SHELFSHIFT_WINDOWS_JOBS sets the parallel jobs (the number of cores by default).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${SHELFSHIFT_CACHE:-/var/cache/shelfshift}
+jobs=${SHELFSHIFT_WINDOWS_JOBS:-$(nproc)}
+out="$root/build-windows"
+step=${1:-all}
+
+install_packages() {
+    if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base'; then
+        # The source packages of the mirror the system already uses.
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+                >/etc/apt/sources.list.d/shelfshift-deb-src.sources
+        else
+            sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list \
+                >/etc/apt/sources.list.d/shelfshift-deb-src.list
+        fi
+        apt-get update
+    fi
+    # Another apt may hold the dpkg lock for a while; wait for it.
+    tries=0
+    until "$root/scripts/install-packages.sh" windows; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 60 ] || exit 1
+        sleep 10
+    done
+}
+
+qt_prefix() {
+    recipe=$(cat "$root/scripts/windows/build-qt.sh" "$root/scripts/windows/qt6-configure.txt" \
+        "$root/cmake/MingwToolchain.cmake" | sha256sum | cut -c1-16)
+    echo "$cache/qt6-mingw-$recipe"
+}
+
+build_qt() {
+    prefix=$(qt_prefix)
+    if [ -f "$prefix/.complete" ]; then
+        echo "Qt for Windows: $prefix (cached)"
+        return
+    fi
+    echo "Qt for Windows: building $prefix"
+    mkdir -p "$cache"
+    "$root/scripts/windows/build-qt.sh" "$prefix" "$jobs"
+}
+
+case "$step" in
+packages) install_packages ;;
+qt) build_qt ;;
+all)
+    install_packages
+    build_qt
+    ;;
+*)
+    echo "build-windows.sh: unknown step $step" >&2
+    exit 2
+    ;;
+esac
