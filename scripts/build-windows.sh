@@ -51,12 +51,54 @@ build_qt() {
     "$root/scripts/windows/build-qt.sh" "$prefix" "$jobs"
 }
 
+# GoogleTest from Debian's googletest source, built once per toolchain and version.
+build_googletest() {
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    key=$(printf '%s\n' "$version" | cat - "$root/cmake/MingwToolchain.cmake" | sha256sum | cut -c1-16)
+    gtest="$cache/googletest-mingw-$key"
+    [ -f "$gtest/.complete" ] && return
+    rm -rf "$gtest" "$gtest.work"
+    cmake -S /usr/src/googletest -B "$gtest.work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DCMAKE_INSTALL_PREFIX="$gtest"
+    cmake --build "$gtest.work" -j"$jobs"
+    cmake --install "$gtest.work"
+    rm -rf "$gtest.work"
+    touch "$gtest/.complete"
+}
+
+# Wine with its server kept running: ctest would otherwise wait on the output pipe that Wine's
+# services inherit from the first program it starts.
+start_wine() {
+    export WINEPREFIX="$out/wine" WINEDEBUG=-all
+    if [ ! -d "$WINEPREFIX" ]; then
+        "$wine" wineboot -i >/dev/null 2>&1
+        "$wine" winecfg -v win10 # Wine says Windows 7 otherwise
+    fi
+    /usr/lib/wine/wineserver -p || true # already running
+    "$wine" cmd /c exit >/dev/null 2>&1
+}
+
+# The core and its tests, statically linked so that Wine needs no runtime DLLs, run under Wine.
+build_core() {
+    build_googletest
+    cmake -S "$root" -B "$out/core" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DSHELFSHIFT_WERROR=ON \
+        -DSHELFSHIFT_BUILD_GUI=OFF -DCMAKE_PREFIX_PATH="$gtest" -DCMAKE_EXE_LINKER_FLAGS=-static \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+    start_wine
+    cmake --build "$out/core" -j"$jobs"
+    ctest --test-dir "$out/core" --output-on-failure -j"$jobs"
+}
+
+wine=/usr/lib/wine/wine64
 case "$step" in
 packages) install_packages ;;
 qt) build_qt ;;
+core) build_core ;;
 all)
     install_packages
     build_qt
+    build_core
     ;;
 *)
     echo "build-windows.sh: unknown step $step" >&2
