@@ -1,7 +1,8 @@
 #!/bin/sh
 # Cross-builds Shelfshift for 64-bit Windows and tests it under Wine.
 #   scripts/build-windows.sh [packages|qt|core|all]      (all is the default)
-# packages: installs mingw-w64, Wine, NSIS and Ninja, and adds Debian's source packages to apt;
+# packages: installs mingw-w64, Wine, NSIS and Ninja, and adds Debian's source packages to apt
+#     (each step installs what it needs, too);
 # qt: builds the Qt prefix once into the cache folder (SHELFSHIFT_CACHE, /var/cache/shelfshift),
 #     named by the hash of its recipe and reused while the recipe stays the same;
 # core: cross-builds the core and its tests with GoogleTest and runs them under wine64.
@@ -13,9 +14,9 @@ jobs=${SHELFSHIFT_WINDOWS_JOBS:-$(nproc)}
 out="$root/build-windows"
 step=${1:-all}
 
-install_packages() {
+# Debian's source packages from the mirror the system already uses, for the Qt source.
+add_source_packages() {
     if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base'; then
-        # The source packages of the mirror the system already uses.
         if [ -f /etc/apt/sources.list.d/debian.sources ]; then
             sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
                 >/etc/apt/sources.list.d/shelfshift-deb-src.sources
@@ -25,6 +26,9 @@ install_packages() {
         fi
         apt-get update
     fi
+}
+
+install_packages() {
     # Another apt may hold the dpkg lock for a while; wait for it.
     tries=0
     until "$root/scripts/install-packages.sh" windows; do
@@ -47,6 +51,7 @@ build_qt() {
         return
     fi
     echo "Qt for Windows: building $prefix"
+    add_source_packages
     mkdir -p "$cache"
     "$root/scripts/windows/build-qt.sh" "$prefix" "$jobs"
 }
@@ -80,6 +85,7 @@ start_wine() {
 
 # The core and its tests, statically linked so that Wine needs no runtime DLLs, run under Wine.
 build_core() {
+    install_packages
     build_googletest
     cmake -S "$root" -B "$out/core" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DSHELFSHIFT_WERROR=ON \
@@ -92,8 +98,14 @@ build_core() {
 
 wine=/usr/lib/wine/wine64
 case "$step" in
-packages) install_packages ;;
-qt) build_qt ;;
+packages)
+    install_packages
+    add_source_packages
+    ;;
+qt)
+    install_packages
+    build_qt
+    ;;
 core) build_core ;;
 all)
     install_packages
