@@ -75,12 +75,14 @@ build_googletest() {
 # services inherit from the first program it starts.
 start_wine() {
     export WINEPREFIX="$out/wine" WINEDEBUG=-all
+    # The server and the services stay behind, so none may inherit this script's output: a
+    # pipe reading it (CI's log) would never see its end.
     if [ ! -d "$WINEPREFIX" ]; then
-        "$wine" wineboot -i >/dev/null 2>&1
-        "$wine" winecfg -v win10 # Wine says Windows 7 otherwise
+        "$wine" wineboot -i </dev/null >/dev/null 2>&1
+        "$wine" winecfg -v win10 </dev/null >/dev/null 2>&1 # Wine says Windows 7 otherwise
     fi
-    /usr/lib/wine/wineserver -p || true # already running
-    "$wine" cmd /c exit >/dev/null 2>&1
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true # already running
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # The core and its tests, statically linked so that Wine needs no runtime DLLs, run under Wine.
