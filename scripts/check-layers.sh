@@ -4,7 +4,9 @@
 #    Qt-free),
 #  - a batch file (the command-line program over the core) includes gui/ or app/, or a Qt header,
 #  - a gui file includes anything from app/,
-#  - the folders include each other in a cycle (tsort reports the loop).
+#  - the folders include each other in a cycle (tsort reports the loop),
+#  - a file tests which system it is built for (#ifdef _WIN32 ...): CMake picks the files named
+#    *Linux.cpp or *Windows.cpp instead, and only those (and *Windows.h) include <windows.h>.
 # A quoted include names either a file beside the includer or a path below src/.
 set -eu
 cd "$(dirname "$0")/../src"
@@ -27,6 +29,19 @@ for file in $(find . -name '*.h' -o -name '*.cpp' -o -name '*.ui' | sed 's#^\./#
         fi
         echo "$dir $target"
     done >>"$edges"
+    if grep -Eq '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__linux__|__unix__|__MINGW|_MSC_VER|__APPLE__|Q_OS_)' "$file"; then
+        echo "file tests the system it is built for: $file"
+        status=1
+    fi
+    case "$file" in
+    *Windows.cpp | *Windows.h) ;;
+    *)
+        if grep -Eqi '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|winbase|winuser|shellapi|shlobj|shobjidl|processthreadsapi|synchapi)\.h>' "$file"; then
+            echo "Windows header outside a *Windows file: $file"
+            status=1
+        fi
+        ;;
+    esac
     case "$file" in
     core/* | batch/*)
         if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then

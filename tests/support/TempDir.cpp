@@ -1,15 +1,21 @@
 #include "TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
+// A name no other folder has: create_directory makes it only where nothing was.
 TTempDir::TTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "shelfshift-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    FPath = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("shelfshift-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path)) {
+            FPath = path;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TTempDir::~TTempDir() {

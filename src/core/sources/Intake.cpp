@@ -58,14 +58,14 @@ TIntake::TIntake() {
     FSearch.Enters = [](const std::string& name) { return name != kWorkFolderName; };
     FSearch.OnFindFile = [this](const std::string& path) { Offer(path); };
     FSearch.OnProgress = [this] { Service(); };
-    FSearch.OnSkipFolder = [this](const std::string& folder, int error) {
+    FSearch.OnSkipFolder = [this](const std::string& folder, std::error_code error) {
         SkipFolder(folder, error);
     };
 }
 
-void TIntake::SkipFolder(const std::string& folder, int error) {
+void TIntake::SkipFolder(const std::string& folder, std::error_code error) {
     if (OnSkipped)
-        OnSkipped("Cannot open folder \"" + folder + "\". " + std::strerror(error));
+        OnSkipped("Cannot open folder \"" + folder + "\". " + error.message());
 }
 
 void TIntake::Service() {
@@ -95,7 +95,7 @@ void TIntake::ScanFolder(const std::string& folder, std::string& lastDir) {
     const auto setLastDir = AssignOnExit(lastDir, root);
     std::unique_ptr<DIR, TDirCloser> dir(opendir(root.c_str()));
     if (!dir)
-        return SkipFolder(root, errno);
+        return SkipFolder(root, std::error_code(errno, std::generic_category()));
     const std::string prefix = root == "/" ? root : root + "/";
     std::vector<std::string> names;
     while (const dirent* entry = readdir(dir.get())) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The four ways files enter the source list. Candidates go to AddFile; between entries the
@@ -38,7 +39,7 @@ private:
     class TRunning;
     void Service();
     void Offer(const std::string& path);
-    void SkipFolder(const std::string& folder, int error);
+    void SkipFolder(const std::string& folder, std::error_code error);
 
     TRecursiveSearch FSearch;
     bool FStopAddFiles = false;

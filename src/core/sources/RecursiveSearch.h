@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Depth-first search of a folder tree: a folder's matching files are reported before anything
@@ -17,7 +18,7 @@ public:
     std::function<void()> OnProgress;
     // A folder that could not be opened or listed to its end (too deep, removed meanwhile, no
     // access): the search passes it over and goes on.
-    std::function<void(const std::string& folder, int error)> OnSkipFolder;
+    std::function<void(const std::string& folder, std::error_code error)> OnSkipFolder;
 
     // Runs the whole search; does nothing while a search runs (a nested call from a handler).
     void Search(const std::string& root);
@@ -31,7 +32,7 @@ private:
     TFolderResult Progress();
     TFolderResult ReadFolder(const std::string& folder, std::vector<std::string>& files,
                              std::vector<std::string>& subFolders);
-    TFolderResult SkipFolder(const std::string& folder, int error);
+    TFolderResult SkipFolder(const std::string& folder, std::error_code error);
 
     bool FRunning = false;
     bool FAbortRequested = false;

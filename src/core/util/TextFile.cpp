@@ -1,19 +1,9 @@
 #include "TextFile.h"
 
-#include "ScopeGuard.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
-
-constexpr const char* kNotARegularFile = "Not a regular file";
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -58,24 +48,6 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path, const char* reason) {
-    throw std::runtime_error("Cannot open file \"" + path + "\". " + reason);
-}
-
-// Opened without waiting, as a pipe with no writer would hold the caller for ever, and only
-// when it is a regular file: a pipe or a device might never end.
-int OpenRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        ThrowCannotOpen(path, std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        ThrowCannotOpen(path, kNotARegularFile);
-    }
-    return fd;
-}
-
 std::string_view WithoutMarks(std::string_view text) {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     while (text.starts_with(mark))
@@ -83,52 +55,30 @@ std::string_view WithoutMarks(std::string_view text) {
     return text;
 }
 
-std::string Decoded(std::string bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return bytes.substr(3);
+// Takes the caller's bytes by reference: a string moved into a parameter here makes GCC 12 for
+// Windows warn, falsely, that it may be uninitialized.
+std::string Decoded(std::string& bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        return std::move(bytes);
+    }
     if (bytes.starts_with("\xFF\xFE"))
         return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
     if (bytes.starts_with("\xFE\xFF"))
         return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
-    return bytes;
+    return std::move(bytes);
 }
 
 } // namespace
 
 std::string ReadTextFile(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    const TScopeGuard closeFile([fd] { ::close(fd); });
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw std::runtime_error("Cannot read file \"" + path + "\".");
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return DecodeText(std::move(bytes));
-}
-
-std::optional<std::string> TextFileProblem(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return std::nullopt; // nothing there, or no way to it: a missing file
-    try {
-        ::close(OpenRegularFile(path));
-    } catch (const std::runtime_error& e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
+    return DecodeText(ReadRegularFile(path));
 }
 
 // A mark that follows the mark is the text's own first character in name only: an editor that
 // added a mark to a file that had one. Writers write none, so reading drops them all and a file
 // reads the same however often it was written.
 std::string DecodeText(std::string bytes) {
-    const std::string text = Decoded(std::move(bytes));
+    const std::string text = Decoded(bytes);
     return std::string(WithoutMarks(text));
 }

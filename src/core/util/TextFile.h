@@ -12,6 +12,9 @@ std::string DecodeText(std::string bytes);
 // not a regular file (a pipe, a device), which is refused without waiting for it.
 std::string ReadTextFile(const std::string& path);
 
+// The bytes of a regular file, as they are; throws as ReadTextFile does.
+std::string ReadRegularFile(const std::string& path);
+
 // Why an existing file cannot be read by ReadTextFile, in its words; nothing for a readable or
 // a missing file.
 std::optional<std::string> TextFileProblem(const std::string& path);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cerrno>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
 #include <utility>
 
-// Owns one file descriptor and closes it when it goes.
+// Owns one file descriptor and closes it when it goes. On Windows it owns a kernel handle (a
+// pipe, a process, an event) instead: handles fit in 32 bits (HandleToLong, LongToHandle), and
+// -1, INVALID_HANDLE_VALUE, is never one the runner keeps.
 class TUniqueFd {
 public:
     TUniqueFd() = default;
@@ -24,19 +22,17 @@ public:
     int Get() const { return FFd; }
     bool IsOpen() const { return FFd >= 0; }
     int Release() { return std::exchange(FFd, -1); }
-    // Another descriptor of the same file, closed on exec; throws std::system_error.
-    TUniqueFd Duplicate() const {
-        TUniqueFd copy(::fcntl(FFd, F_DUPFD_CLOEXEC, 0));
-        if (!copy.IsOpen())
-            throw std::system_error(errno, std::system_category());
-        return copy;
-    }
+    // Another descriptor of the same file, closed on exec (not inherited); throws
+    // std::system_error.
+    TUniqueFd Duplicate() const;
     void Reset(int fd = -1) {
         if (FFd >= 0)
-            ::close(FFd);
+            CloseFd(FFd);
         FFd = fd;
     }
 
 private:
+    static void CloseFd(int fd);
+
     int FFd = -1;
 };

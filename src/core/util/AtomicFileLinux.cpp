@@ -1,5 +1,4 @@
 #include "AtomicFile.h"
-
 #include "Paths.h"
 #include "ScopeGuard.h"
 
