@@ -1,4 +1,5 @@
 #include "ChildExit.h"
+#include "RunnerThreadStart.h"
 #include "RunnerThreads.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <utility>
 
 namespace {
+
+using RunnerThreadStart::ReportEnd;
+using RunnerThreadStart::StartNamedThread;
 
 constexpr std::size_t kReadSize = 1024;
 
@@ -87,21 +91,6 @@ void ReadUntilEnd(TRunChannel& channel, int output, int pidFd) {
         if (!channel.AppendOutput(chunk.data(), static_cast<std::size_t>(count)))
             return;
     }
-}
-
-// False when the runner has detached and hears nothing more.
-bool ReportEnd(TRunChannel& channel, TRunChannel::TEventCall report) {
-    if (!channel.HandOver(std::move(report)))
-        return false;
-    channel.Post([](TRunEvents& events) { events.ThreadEnded(); });
-    return true;
-}
-
-// Named from here rather than by the thread itself, so that the name holds from the start.
-template <class... TArgs> void StartNamedThread(const char* name, TArgs&&... args) {
-    std::thread thread(std::forward<TArgs>(args)...);
-    ::pthread_setname_np(thread.native_handle(), name);
-    thread.detach();
 }
 
 void ReaderMain(std::shared_ptr<TRunChannel> channel, TUniqueFd output, TUniqueFd pidFd) {
