@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxJobs = 16;
 
-struct TOptionSpec {
+struct TOptionRule {
     bool TakesValue;
     std::function<void(TBatchOptions&, const std::string&)> Apply;
 };
@@ -24,8 +24,8 @@ int JobCount(const std::string& name, const std::string& value) {
     return jobs;
 }
 
-const std::map<std::string, TOptionSpec, std::less<>>& Specs() {
-    static const std::map<std::string, TOptionSpec, std::less<>> specs = {
+const std::map<std::string, TOptionRule, std::less<>>& OptionRules() {
+    static const std::map<std::string, TOptionRule, std::less<>> rules = {
         {"--recursive", {false, [](TBatchOptions& o, const std::string&) { o.Recursive = true; }}},
         {"--from",
          {true,
@@ -51,7 +51,7 @@ const std::map<std::string, TOptionSpec, std::less<>>& Specs() {
         {"--hosts", {true, [](TBatchOptions& o, const std::string& v) { o.Hosts = v; }}},
         {"--help", {false, [](TBatchOptions& o, const std::string&) { o.Help = true; }}},
     };
-    return specs;
+    return rules;
 }
 
 // The long name of a short option.
@@ -107,22 +107,22 @@ TBatchOptions ParseBatchArguments(const std::vector<std::string>& arguments) {
                 throw TUsageError("unknown option " + argument.substr(0, 2));
             name = *longName;
             if (argument.size() > 2) {
-                if (!Specs().at(name).TakesValue)
+                if (!OptionRules().at(name).TakesValue)
                     throw TUsageError("option " + argument.substr(0, 2) + " takes no value");
                 value = argument.substr(2);
             }
         }
-        const auto spec = Specs().find(name);
-        if (spec == Specs().end())
+        const auto rule = OptionRules().find(name);
+        if (rule == OptionRules().end())
             throw TUsageError("unknown option " + name);
-        if (spec->second.TakesValue && !value) {
+        if (rule->second.TakesValue && !value) {
             if (i + 1 >= arguments.size())
                 throw TUsageError("option " + argument + " needs a value");
             value = arguments[++i];
-        } else if (!spec->second.TakesValue && value) {
+        } else if (!rule->second.TakesValue && value) {
             throw TUsageError("option " + name + " takes no value");
         }
-        spec->second.Apply(options, value.value_or(""));
+        rule->second.Apply(options, value.value_or(""));
     }
     if (options.Help || options.ListPresets)
         return options;
